@@ -1,0 +1,119 @@
+#include "cleaner/slettform.h"
+
+#include <stdexcept>
+#include <vector>
+
+#include "common/textfil.h"
+#include "platform/env.h"
+#include "platform/folder.h"
+#include "platform/fs.h"
+#include "ui/application.h"
+#include "ui/cursor.h"
+
+TSlettForm* SlettForm = nullptr;
+
+TSlettForm::TSlettForm() : TSlettForm(std::make_unique<ui::Form>(SlettFormDesc())) {}
+
+TSlettForm::TSlettForm(std::unique_ptr<ui::Form> form)
+    : Label1(form->Get<ui::Label>("Label1")), form_(std::move(form)) {
+  form_->OnShow = [this] { FormShow(); };
+}
+
+TSlettForm::~TSlettForm() = default;
+
+void TSlettForm::FormShow() {
+  if (platform::ParamCount() != 1) {
+    DeleteTemporaryFiles();
+    form_->Close();
+    return;
+  }
+  std::string F = platform::ParamStr(1);
+  if (F.find('%') != std::string::npos) {
+    F = F.size() < 2 ? std::string() : F.substr(1, F.size() - 2);
+    F = platform::GetEnv(F);
+  }
+  // Never turned into a lone separator, which would name the root.
+  if (F.empty()) throw std::runtime_error("Ingen mappe å tømme: argumentet gir en tom mappe.");
+  if (F.back() != platform::kPathDelim) F += platform::kPathDelim;
+  if (platform::DirectoryExists(F)) {
+    TopFolder = F;
+    Scan(F);
+    form_->Close();
+  }
+}
+
+namespace {
+void ServeMessages() {
+  if (auto* app = ui::Application::Instance()) app->ProcessMessages();
+}
+}  // namespace
+
+void TSlettForm::Scan(const std::string& Folder) {
+  // Depth first without recursion on the machine stack: each level is a frame, and the
+  // frames share one path buffer whose prefixes are the folder texts of the levels.
+  struct Frame {
+    std::unique_ptr<platform::OpenFolder> dir;
+    std::size_t length;  // of this level's folder text in `path`
+    bool have = false;   // `entry` holds the current entry
+    platform::DirEntry entry;
+  };
+  std::string path = Folder;
+  std::vector<Frame> stack;
+
+  auto enter = [&](std::unique_ptr<platform::OpenFolder> dir) {
+    ui::SetScreenCursor(ui::Cursor::HourGlass);
+    LogLine("Sletter mappen " + path);
+    Frame frame;
+    frame.dir = std::move(dir);
+    frame.length = path.size();
+    frame.have = frame.dir && frame.dir->Next(frame.entry);
+    stack.push_back(std::move(frame));
+  };
+  auto advance = [&](Frame& frame) {
+    frame.have = frame.dir && frame.dir->Next(frame.entry);
+    ServeMessages();
+  };
+
+  enter(platform::OpenFolder::Open(path));
+  while (!stack.empty()) {
+    Frame& frame = stack.back();
+    if (!frame.have) {
+      // The level is done: remove its folder unless it is the one asked for.
+      frame.dir.reset();  // let go of the listing; a parent handle is taken back here
+      if (path != TopFolder) {
+        bool removed;
+        if (stack.size() > 1) {
+          Frame& parent = stack[stack.size() - 2];
+          std::string name = path.substr(parent.length, path.size() - parent.length - 1);
+          removed = parent.dir && parent.dir->RemoveSub(name);
+        } else {
+          removed = platform::RemoveDir(path);
+        }
+        if (!removed) LogLine("FEIL under sletting av mappen " + path);
+      }
+      ui::SetScreenCursor(ui::Cursor::Default);
+      stack.pop_back();
+      if (stack.empty()) break;
+      Frame& parent = stack.back();
+      path.resize(parent.length);
+      advance(parent);
+      continue;
+    }
+
+    const std::string& name = frame.entry.name;
+    Label1.SetCaption(path + name);
+    Label1.Repaint();
+    if (!(frame.entry.attr & platform::faDirectory)) {
+      if (frame.entry.attr & platform::faReadOnly) frame.dir->ClearAttributes(name);
+      LogLine("Sletter " + path + name);
+      if (!frame.dir->DeleteEntry(name)) LogLine("FEIL under sletting av filen " + path + name);
+    } else if (name != "." && name != "..") {
+      path += name;
+      path += platform::kPathDelim;
+      if (BeforeDescend) BeforeDescend(path);
+      enter(frame.dir->OpenSub(name));
+      continue;  // `frame` may have moved; the parent advances when the child is done
+    }
+    advance(frame);
+  }
+}

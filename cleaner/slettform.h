@@ -1,0 +1,37 @@
+// The cleaner window: it empties the folder named on the command line, or sweeps the
+// temporary folders, when it is first shown, and then closes itself.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "ui/form.h"
+#include "ui/label.h"
+
+class TSlettForm {
+ public:
+  TSlettForm();
+  ~TSlettForm();
+
+  ui::Form& Form() { return *form_; }
+
+  void FormShow();
+  // Empties Folder (ending with the separator) depth first; removes every folder it empties
+  // except the one whose text equals TopFolder.
+  void Scan(const std::string& Folder);
+  void DeleteTemporaryFiles();
+
+  ui::Label& Label1;
+  std::string TopFolder;
+
+  // Runs between a subfolder's listing and the descent into it (tests race the walk here).
+  std::function<void(const std::string& folder)> BeforeDescend;
+
+ private:
+  explicit TSlettForm(std::unique_ptr<ui::Form> form);
+  std::unique_ptr<ui::Form> form_;
+};
+
+extern TSlettForm* SlettForm;
+
+ui::FormDesc SlettFormDesc();

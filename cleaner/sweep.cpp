@@ -1,0 +1,3 @@
+#include "cleaner/slettform.h"
+
+void TSlettForm::DeleteTemporaryFiles() {}

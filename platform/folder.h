@@ -1,0 +1,36 @@
+// A folder opened for emptying. Every step works relative to the open folder, never by
+// resolving a path again, so a folder swapped for a link under our feet is never entered.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+struct DirEntry {
+  std::string name;
+  std::uint32_t attr = 0;  // faReadOnly, faDirectory, ... (platform/fs.h)
+};
+
+class OpenFolder {
+ public:
+  virtual ~OpenFolder() = default;
+
+  // Opens the folder the user named, resolving the text once. Null when it is no folder.
+  static std::unique_ptr<OpenFolder> Open(const std::string& path);
+
+  // Opens the subfolder `name` of this folder; a link, or anything that is no real folder
+  // any longer, gives null. The child may release its parent's handle while it is deep in
+  // a tree; it takes it back before it goes away.
+  virtual std::unique_ptr<OpenFolder> OpenSub(const std::string& name) = 0;
+
+  // Next entry of the listing, "." and ".." included where the OS has them.
+  virtual bool Next(DirEntry& entry) = 0;
+
+  // The entry operations of the walk, all relative to this folder.
+  virtual bool ClearAttributes(const std::string& name) = 0;
+  virtual bool DeleteEntry(const std::string& name) = 0;  // a file or a link
+  virtual bool RemoveSub(const std::string& name) = 0;    // an empty real subfolder
+};
+
+}  // namespace platform

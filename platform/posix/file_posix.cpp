@@ -1,0 +1,49 @@
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/file.h"
+
+namespace platform {
+
+OutFile::~OutFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+int OutFile::OpenAppend(const std::string& path) {
+  if (fd_ >= 0) Close();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  return fd_ >= 0 ? 0 : errno;
+}
+
+int OutFile::OpenRewrite(const std::string& path) {
+  if (fd_ >= 0) Close();
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+  return fd_ >= 0 ? 0 : errno;
+}
+
+int OutFile::Write(const char* data, std::size_t size) {
+  if (fd_ < 0) return 103;
+  while (size > 0) {
+    ssize_t n = ::write(fd_, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+int OutFile::Close() {
+  if (fd_ < 0) return 103;  // the runtime's "file not open"
+  int rc = ::close(fd_) == 0 ? 0 : errno;
+  fd_ = -1;
+  return rc;
+}
+
+bool OutFile::IsOpen() const { return fd_ >= 0; }
+
+}  // namespace platform

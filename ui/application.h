@@ -1,0 +1,42 @@
+// The application object: the forms in their order, the window loop, and termination.
+#pragma once
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class Form;
+
+class Application {
+ public:
+  // Sets up the toolkit. Without a display the program runs on the offscreen platform.
+  Application(int& argc, char** argv);
+  ~Application();
+  Application(const Application&) = delete;
+  Application& operator=(const Application&) = delete;
+
+  static Application* Instance();
+
+  // The first form registered becomes the main form.
+  void AddForm(Form& form);
+  Form* MainForm() const;
+
+  // Shows the main form and serves messages until Terminate. Without a display, a main
+  // window that is still open once shown is closed at once: nobody could close it.
+  void Run();
+  // Serves the pending window messages and returns.
+  void ProcessMessages();
+  void Terminate();
+  bool Terminated() const;
+  // True when no user can see or answer a window (the offscreen platform).
+  bool Headless() const;
+  // An error that escaped a handler, reported the toolkit's standard way.
+  void ShowException(const std::exception& e);
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace ui

@@ -1,0 +1,17 @@
+#include <stdexcept>
+
+#include "ui/qt/form_widget.h"
+
+namespace ui {
+
+std::unique_ptr<Control> MakeLabel(const ControlDesc& d, FormWidget* form);
+
+std::unique_ptr<Control> CreateControl(const ControlDesc& desc, FormWidget* form) {
+  switch (desc.kind) {
+    case ControlKind::Label: return MakeLabel(desc, form);
+    default: break;
+  }
+  throw std::logic_error("control kind not realised by this backend: " + desc.name);
+}
+
+}  // namespace ui

@@ -1,0 +1,181 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+
+#include "ui/application.h"
+#include "ui/qt/form_widget.h"
+
+namespace ui {
+
+QString ToQt(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+std::string FromQt(const QString& text) { return text.toUtf8().toStdString(); }
+
+namespace {
+// The frame the system adds around the client area of a form with a caption.
+constexpr int kFrameWidth = 8;
+constexpr int kFrameHeight = 27;
+
+Qt::WindowFlags FlagsFor(const FormDesc& d) {
+  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if (d.border == BorderStyle::None) return Qt::Window | Qt::FramelessWindowHint;
+  if (d.borderIcons & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if (d.border == BorderStyle::Dialog) return f;  // a dialog frame has no boxes beside close
+  if (d.borderIcons & biMinimize) f |= Qt::WindowMinimizeButtonHint;
+  if (d.borderIcons & biMaximize) f |= Qt::WindowMaximizeButtonHint;
+  return f;
+}
+}  // namespace
+
+FormWidget::FormWidget(Form* owner) : QDialog(nullptr), owner_(owner) {}
+
+void FormWidget::AddAligned(QWidget* widget, Align align, int height) {
+  aligned_.push_back({widget, align, height});
+  Relayout();
+}
+
+void FormWidget::Relayout() {
+  for (auto& a : aligned_) {
+    switch (a.align) {
+      case Align::Bottom: a.widget->setGeometry(0, height() - a.height, width(), a.height); break;
+      case Align::Top: a.widget->setGeometry(0, 0, width(), a.height); break;
+      case Align::Client: a.widget->setGeometry(0, 0, width(), height()); break;
+      default: break;
+    }
+  }
+}
+
+void FormWidget::closeEvent(QCloseEvent* event) {
+  // The close box and the system's close command go through the form's own close.
+  event->ignore();
+  owner_->Close();
+}
+
+void FormWidget::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) {
+    // Escape presses the cancel button, and does nothing on a form without one.
+    if (auto* b = qobject_cast<QAbstractButton*>(cancel_)) b->click();
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+void FormWidget::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Relayout();
+}
+
+void FormWidget::showEvent(QShowEvent* event) {
+  for (auto& hook : show_hooks_) hook();
+  QDialog::showEvent(event);
+}
+
+Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) {
+  auto* w = new FormWidget(this);
+  impl_->widget = w;
+  w->setObjectName(ToQt(desc.name));
+  w->setWindowFlags(FlagsFor(desc));
+  w->setWindowTitle(ToQt(desc.caption));
+  QFont font(ToQt(desc.font.name));
+  font.setPixelSize(desc.font.height < 0 ? -desc.font.height : desc.font.height);
+  w->setFont(font);
+  int cw = desc.clientSize ? desc.width : desc.width - kFrameWidth;
+  int ch = desc.clientSize ? desc.height : desc.height - kFrameHeight;
+  w->move(desc.left, desc.top);
+  w->resize(cw, ch);
+  if (desc.border != BorderStyle::Sizeable) w->setFixedSize(cw, ch);
+  w->setSizeGripEnabled(false);
+  for (const auto& c : desc.controls) controls_.push_back(CreateControl(c, w));
+}
+
+Form::~Form() {
+  controls_.clear();
+  delete impl_->widget;
+}
+
+namespace {
+// Runs the show handler and places the window; false when the handler closed the form.
+bool PrepareShow(Form& form, const FormDesc& desc) {
+  Form::Impl& impl = form.impl();
+  FormWidget* w = impl.widget;
+  impl.in_show = true;
+  impl.closed_in_show = false;
+  if (form.OnShow) {
+    try {
+      form.OnShow();
+    } catch (const std::exception& e) {
+      if (auto* app = Application::Instance()) app->ShowException(e);
+    }
+  }
+  impl.in_show = false;
+  if (impl.closed_in_show) return false;
+  if (desc.position == FormPosition::OwnerFormCenter ||
+      desc.position == FormPosition::ScreenCenter) {
+    QRect area;
+    Application* app = Application::Instance();
+    Form* main = app ? app->MainForm() : nullptr;
+    if (desc.position == FormPosition::OwnerFormCenter && main && main != &form &&
+        main->Visible())
+      area = main->impl().widget->frameGeometry();
+    else if (QScreen* s = QGuiApplication::primaryScreen())
+      area = s->availableGeometry();
+    if (area.isValid()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+  }
+  if (!desc.activeControl.empty())
+    if (QWidget* focus = w->findChild<QWidget*>(ToQt(desc.activeControl))) focus->setFocus();
+  return true;
+}
+}  // namespace
+
+void Form::Show() {
+  FormWidget* w = impl_->widget;
+  if (w->isVisible() || impl_->in_show) return;
+  if (PrepareShow(*this, desc_)) w->show();
+}
+
+void Form::Hide() { impl_->widget->hide(); }
+
+void Form::Close() {
+  if (OnClose) OnClose();
+  if (impl_->in_show) impl_->closed_in_show = true;
+  if (impl_->modal) {
+    if (impl_->result == ModalResult::None) impl_->result = ModalResult::Cancel;
+    impl_->widget->done(static_cast<int>(impl_->result));
+  } else {
+    impl_->widget->hide();
+  }
+  Application* app = Application::Instance();
+  if (app && app->MainForm() == this) app->Terminate();
+}
+
+ModalResult Form::ShowModal() {
+  FormWidget* w = impl_->widget;
+  if (w->isVisible() || impl_->in_show) return ModalResult::None;
+  impl_->result = ModalResult::None;
+  impl_->modal = true;
+  w->setWindowModality(Qt::ApplicationModal);
+  if (PrepareShow(*this, desc_)) w->exec();
+  impl_->modal = false;
+  w->setWindowModality(Qt::NonModal);
+  return impl_->result;
+}
+
+void Form::SetModalResult(ModalResult result) {
+  impl_->result = result;
+  if (impl_->modal && result != ModalResult::None) Close();
+}
+
+ModalResult Form::GetModalResult() const { return impl_->result; }
+
+bool Form::Visible() const { return impl_->widget->isVisible(); }
+
+void Form::SetCaption(const std::string& caption) { impl_->widget->setWindowTitle(ToQt(caption)); }
+
+std::string Form::Caption() const { return FromQt(impl_->widget->windowTitle()); }
+
+void Form::Repaint() { impl_->widget->repaint(); }
+
+}  // namespace ui

@@ -1,0 +1,34 @@
+#include <QMessageBox>
+#include <cstdio>
+
+#include "ui/application.h"
+#include "ui/message_box.h"
+#include "ui/qt/form_widget.h"
+
+namespace ui {
+namespace {
+MessageSink& Sink() {
+  static MessageSink sink;
+  return sink;
+}
+}  // namespace
+
+void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+
+void MessageBox(const std::string& text, const std::string& caption) {
+  if (Sink()) {
+    Sink()(text, caption);
+    return;
+  }
+  Application* app = Application::Instance();
+  if (!app || app->Headless()) {
+    // Nobody can press OK: say it where an unattended run can read it, and go on.
+    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
+    std::fflush(stderr);
+    return;
+  }
+  QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text), QMessageBox::Ok);
+  box.exec();
+}
+
+}  // namespace ui

@@ -1,0 +1,1 @@
+#include "xmldata/xmldata.h"
