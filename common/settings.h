@@ -1,0 +1,29 @@
+// The process's one settings file and the accessors that address its current section.
+#pragma once
+#include <cstdint>
+#include <string>
+
+class IniStore;  // common/inifile.h
+
+// The in-memory settings file: created by the start-up on IniFileName, saved and freed by the
+// shutdown. The accessors require it to exist.
+extern IniStore* SettingsFile;
+// Process-wide section every accessor addresses; at most 63 characters.
+extern std::string CurrentSection;
+
+void OpenSettingsFile(const std::string& path);  // loads; a missing file gives an empty store
+void CloseSettingsFile();                        // frees without saving
+// Rewrites the whole file from memory (never leaving a half-written file behind); false when
+// it could not be written.
+bool SaveSettingsFile();
+// True when the settings file carries the read-only attribute, or its attributes cannot be
+// read (a missing file included).
+bool SettingsFileReadOnly();
+
+void SelectSection(const std::string& name);
+void ResetSection();
+std::string ReadSetting(const std::string& key);
+void WriteSetting(const std::string& key, const std::string& value);
+bool ReadSettingBool(const std::string& key);
+std::int32_t ReadSettingInt(const std::string& key);
+void WriteSettingInt(const std::string& key, std::int32_t value);
