@@ -2,12 +2,17 @@
 
 TInputForm* InputForm = nullptr;
 
-ui::FormDesc InputFormDesc() {
-  ui::FormDesc d;
-  d.name = "InputForm";
-  d.caption = "InputForm";
-  return d;
+TInputForm::TInputForm() : TInputForm(std::make_unique<ui::Form>(InputFormDesc())) {}
+
+TInputForm::TInputForm(std::unique_ptr<ui::Form> form)
+    : BitBtn1(form->Get<ui::BitBtn>("BitBtn1")),
+      BitBtn2(form->Get<ui::BitBtn>("BitBtn2")),
+      Edit1(form->Get<ui::Edit>("Edit1")),
+      Label1(form->Get<ui::Label>("Label1")),
+      form_(std::move(form)) {
+  form_->OnShow = [this] { FormShow(); };
 }
 
-TInputForm::TInputForm() : form_(std::make_unique<ui::Form>(InputFormDesc())) {}
 TInputForm::~TInputForm() = default;
+
+void TInputForm::FormShow() { Edit1.SetFocus(); }

@@ -4,6 +4,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <algorithm>
+#include <utility>
 
 #include "ui/application.h"
 #include "ui/qt/form_widget.h"
@@ -26,6 +28,19 @@ Qt::WindowFlags FlagsFor(const FormDesc& d) {
   if (d.borderIcons & biMinimize) f |= Qt::WindowMinimizeButtonHint;
   if (d.borderIcons & biMaximize) f |= Qt::WindowMaximizeButtonHint;
   return f;
+}
+
+// Tab moves through the controls by their declared tab order, not by creation order.
+void SetTabOrder(FormWidget* w, const FormDesc& desc) {
+  std::vector<std::pair<int, QWidget*>> order;
+  for (const auto& c : desc.controls)
+    if (c.tabOrder >= 0)
+      if (auto* cw = w->findChild<QWidget*>(ToQt(c.name), Qt::FindDirectChildrenOnly))
+        order.emplace_back(c.tabOrder, cw);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < order.size(); ++i)
+    QWidget::setTabOrder(order[i - 1].second, order[i].second);
 }
 }  // namespace
 
@@ -89,6 +104,7 @@ Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) 
   if (desc.border != BorderStyle::Sizeable) w->setFixedSize(cw, ch);
   w->setSizeGripEnabled(false);
   for (const auto& c : desc.controls) controls_.push_back(CreateControl(c, w));
+  SetTabOrder(w, desc);
 }
 
 Form::~Form() {
@@ -103,6 +119,9 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
   FormWidget* w = impl.widget;
   impl.in_show = true;
   impl.closed_in_show = false;
+  // The active control takes the focus first, so a show handler can move it elsewhere.
+  if (!desc.activeControl.empty())
+    if (QWidget* focus = w->findChild<QWidget*>(ToQt(desc.activeControl))) focus->setFocus();
   if (form.OnShow) {
     try {
       form.OnShow();
@@ -124,8 +143,6 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
       area = s->availableGeometry();
     if (area.isValid()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
   }
-  if (!desc.activeControl.empty())
-    if (QWidget* focus = w->findChild<QWidget*>(ToQt(desc.activeControl))) focus->setFocus();
   return true;
 }
 }  // namespace

@@ -1,0 +1,68 @@
+#include <QApplication>
+#include <QPushButton>
+#include <QStyle>
+
+#include "ui/bitbtn.h"
+#include "ui/qt/bitbtn_impl.h"
+#include "ui/qt/form_widget.h"
+
+namespace ui {
+
+BitBtn::BitBtn(std::string name, std::unique_ptr<Impl> impl)
+    : Control(std::move(name)), impl_(std::move(impl)) {}
+BitBtn::~BitBtn() = default;
+
+void BitBtn::SetCaption(const std::string& caption) { impl_->widget->setText(ToQt(caption)); }
+
+std::string BitBtn::Caption() const { return FromQt(impl_->widget->text()); }
+
+ButtonKind BitBtn::Kind() const { return impl_->kind; }
+
+ModalResult BitBtn::GetModalResult() const {
+  switch (impl_->kind) {
+    case ButtonKind::OK: return ModalResult::OK;
+    case ButtonKind::Cancel: return ModalResult::Cancel;
+    default: return ModalResult::None;
+  }
+}
+
+void BitBtn::Click() {
+  if (OnClick) OnClick();
+  ModalResult result = GetModalResult();
+  // A button without a result leaves the form's result alone.
+  if (result != ModalResult::None) impl_->form->owner()->SetModalResult(result);
+}
+
+void BitBtn::SetFocus() { impl_->widget->setFocus(Qt::OtherFocusReason); }
+
+bool BitBtn::Focused() const {
+  QWidget* w = impl_->widget;
+  return w->window()->focusWidget() == w;
+}
+
+std::unique_ptr<Control> MakeBitBtn(const ControlDesc& d, FormWidget* form) {
+  auto impl = std::make_unique<BitBtn::Impl>();
+  auto* w = new QPushButton(ToQt(d.caption), form);
+  w->setObjectName(ToQt(d.name));
+  w->setGeometry(d.left, d.top, d.width, d.height);
+  w->setFocusPolicy(d.tabOrder >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+  // A focused button takes Enter itself; otherwise Enter goes to the default one.
+  w->setAutoDefault(true);
+  QStyle* style = QApplication::style();
+  if (d.buttonKind == ButtonKind::OK) {
+    w->setIcon(style->standardIcon(QStyle::SP_DialogOkButton, nullptr, w));
+    w->setDefault(true);
+  } else if (d.buttonKind == ButtonKind::Cancel) {
+    w->setIcon(style->standardIcon(QStyle::SP_DialogCancelButton, nullptr, w));
+    form->AddCancelButton(w);
+  }
+  impl->widget = w;
+  impl->form = form;
+  impl->kind = d.buttonKind;
+  auto button = std::make_unique<BitBtn>(d.name, std::move(impl));
+  BitBtn* raw = button.get();
+  QObject::connect(w, &QPushButton::clicked, w, [raw] { raw->Click(); });
+  return button;
+}
+
+}  // namespace ui
