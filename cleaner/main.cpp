@@ -1,16 +1,20 @@
 // Program entry: the units start, the four windows are created in order, the loop runs, and
 // the units shut down in reverse.
 #include "cleaner/slettform.h"
+#include "common/startup.h"
 #include "platform/clock.h"
 #include "platform/env.h"
 #include "transfer/ftpform.h"
 #include "transfer/inputform.h"
 #include "transfer/serveroppsett.h"
 #include "ui/application.h"
+#include "xmldata/xmldata.h"
 
 int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
   platform::InitLocale();
+  XmlDataStartup();
+  CommonStartup();
 
   {
     ui::Application app(argc, argv);
@@ -34,5 +38,6 @@ int main(int argc, char** argv) {
     FTPform = nullptr;
     SlettForm = nullptr;
   }
+  CommonShutdown();
   return 0;
 }

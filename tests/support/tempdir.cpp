@@ -12,10 +12,14 @@ namespace fs = std::filesystem;
 
 namespace testing_support {
 
-TempDir::TempDir() {
-  std::string base = fs::temp_directory_path().string() + "/cleaner-test-XXXXXX";
-  if (!mkdtemp(base.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = base;
+TempDir::TempDir() : TempDir(fs::temp_directory_path().string()) {}
+
+TempDir::TempDir(const std::string& base) {
+  std::string name = fs::absolute(base).lexically_normal().string();
+  if (name.size() > 1 && name.back() == '/') name.pop_back();
+  name += "/cleaner-test-XXXXXX";
+  if (!mkdtemp(name.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = name;
 }
 
 TempDir::~TempDir() { RemoveTree(path_); }

@@ -8,6 +8,7 @@ namespace testing_support {
 class TempDir {
  public:
   TempDir();
+  explicit TempDir(const std::string& base);  // under base instead
   ~TempDir();
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
