@@ -1,13 +1,178 @@
 #include "transfer/ftpform.h"
 
+#include <limits>
+
+#include "common/textfil.h"
+#include "platform/datafile.h"
+#include "platform/fs.h"
+#include "transfer/fileutil.h"
+#include "transfer/ftpprofile.h"
+
 TFTPform* FTPform = nullptr;
 
-ui::FormDesc FTPformDesc() {
-  ui::FormDesc d;
-  d.name = "FTPform";
-  d.caption = "FTPform";
-  return d;
+std::int32_t LocalFileSize(const std::string& Path) {
+  platform::DataFile file;
+  std::int64_t size = 0;
+  if (!file.OpenReadWrite(Path) || !file.Size(size)) return -1;
+  file.Close();
+  // Sizes are 32-bit here, as on the server side: a larger file is not measured.
+  if (size > std::numeric_limits<std::int32_t>::max()) return -1;
+  return static_cast<std::int32_t>(size);
 }
 
-TFTPform::TFTPform() : form_(std::make_unique<ui::Form>(FTPformDesc())) {}
-TFTPform::~TFTPform() = default;
+TFTPform::TFTPform() : TFTPform(std::make_unique<ui::Form>(FTPformDesc())) {}
+
+TFTPform::TFTPform(std::unique_ptr<ui::Form> form)
+    : ftpfil(form->Get<ui::Label>("ftpfil")),
+      ProgressBar1(form->Get<ui::ProgressBar>("ProgressBar1")),
+      StatusBar1(form->Get<ui::StatusBar>("StatusBar1")),
+      form_(std::move(form)) {
+  form_->OnShow = [this] { FormShow(); };
+  IdFTP1.OnConnected = [this] { IdFTP1Connected(); };
+  IdFTP1.OnDisconnected = [this] { IdFTP1Disconnected(); };
+  IdFTP1.OnWorkBegin = [this](TWorkMode m, std::int64_t max) { IdFTP1WorkBegin(m, max); };
+  IdFTP1.OnWork = [this](TWorkMode m, std::int64_t count) { IdFTP1Work(m, count); };
+}
+
+TFTPform::~TFTPform() {
+  // No events into a window that is going away.
+  IdFTP1.OnConnected = nullptr;
+  IdFTP1.OnDisconnected = nullptr;
+  IdFTP1.OnWorkBegin = nullptr;
+  IdFTP1.OnWork = nullptr;
+}
+
+void TFTPform::FormShow() {
+  form_->SetCaption(FtpProfile.Host);
+  ftpfil.SetCaption("");
+  ftpfil.Repaint();
+}
+
+void TFTPform::IdFTP1Connected() {
+  StatusBar1.SetPanelText(1, "Tilkoblet");
+  StatusBar1.Repaint();
+}
+
+void TFTPform::IdFTP1Disconnected() {
+  StatusBar1.SetPanelText(1, "Frakoblet");
+  StatusBar1.Repaint();
+}
+
+void TFTPform::IdFTP1WorkBegin(TWorkMode AWorkMode, std::int64_t) {
+  if (AWorkMode == TWorkMode::wmRead)
+    StatusBar1.SetPanelText(1, "Laster ned data");
+  else if (AWorkMode == TWorkMode::wmWrite)
+    StatusBar1.SetPanelText(1, "Laster opp data");
+  StatusBar1.Repaint();
+}
+
+void TFTPform::IdFTP1Work(TWorkMode, std::int64_t AWorkCount) {
+  constexpr std::int64_t kMax = std::numeric_limits<int>::max();
+  ProgressBar1.SetPosition(static_cast<int>(AWorkCount > kMax ? kMax : AWorkCount));
+  ProgressBar1.Repaint();
+  StatusBar1.SetPanelText(0, std::to_string(AWorkCount));
+  StatusBar1.Repaint();
+}
+
+void TFTPform::ApplyProfile() {
+  IdFTP1.Host = FtpProfile.Host;
+  IdFTP1.Username = FtpProfile.User;
+  IdFTP1.Password = FtpProfile.Password;
+  IdFTP1.Port = FtpProfile.Port;
+}
+
+std::string TFTPform::RemotePathOf(const std::string& LocalPath) const {
+  std::string path = FtpProfile.Folder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + platform::ExtractFileName(LocalPath);
+}
+
+void TFTPform::SendFil(const std::string& LocalPath) {
+  FtpErrorCode = 0;
+  form_->Show();
+  ftpfil.SetCaption(platform::ExtractFileName(LocalPath));
+  ftpfil.Repaint();
+  LogLine("FTP: Starter ny sesjon for opplasting av " + LocalPath);
+  ProgressBar1.SetPosition(0);
+  std::int32_t size = LocalFileSize(LocalPath);
+  if (size < 0) {
+    LogLine("FTP: Kan ikke finne filstørrelse, avbryter.");
+    form_->Hide();
+    return;
+  }
+  ProgressBar1.SetMax(size);
+  EnsureFtpProfile();
+  ApplyProfile();
+  LogLine("FTP: Kobler til " + IdFTP1.Host + " som bruker " + IdFTP1.Username);
+  if (!IdFTP1.Connect()) {
+    LogLine("FTP: Feil nr. 502, kunne ikke koble til");
+    FtpErrorCode = 502;
+  }
+  if (IdFTP1.Connected()) {
+    std::string RemotePath = RemotePathOf(LocalPath);
+    // A refused or broken store is a failure of its own, never passed off as success.
+    if (!IdFTP1.Put(LocalPath, RemotePath)) {
+      LogLine("FTP: Feil nr. 503, kan ikke laste opp filen " + LocalPath);
+      FtpErrorCode = 503;
+    }
+    IdFTP1.Disconnect();
+    LogLine("FTP: Kobler fra.");
+  }
+  form_->Hide();
+}
+
+void TFTPform::HentFil(const std::string& LocalPath) {
+  FtpErrorCode = 0;
+  form_->Show();
+  ftpfil.SetCaption(platform::ExtractFileName(LocalPath));
+  ftpfil.Repaint();
+  LogLine("FTP: Starter ny sesjon for nedlasting av " + ftpfil.Caption() + " til " +
+          platform::ExtractFilePath(LocalPath));
+  ProgressBar1.SetPosition(0);
+  std::string TmpPath = SwapExtension(LocalPath, "tmp");
+  std::string OldPath = SwapExtension(LocalPath, "old");
+  EnsureFtpProfile();
+  std::string RemotePath = RemotePathOf(LocalPath);
+  ApplyProfile();
+  LogLine("FTP: Kobler til " + IdFTP1.Host + " som bruker " + IdFTP1.Username);
+  form_->Repaint();
+
+  std::int32_t size = -1;
+  if (IdFTP1.Connect() && IdFTP1.Size(RemotePath, size)) {
+    if (size == -1) {
+      LogLine("FTP: finner ikke filen " + RemotePath + ", avbryter forbindelse");
+      IdFTP1.Disconnect();
+      LogLine("FTP: " + IdFTP1.Host + " frakoblet");
+      form_->Hide();
+      return;
+    }
+    ProgressBar1.SetMax(size);
+    LogLine("FTP: filstørrelse " + std::to_string(size));
+  } else {
+    LogLine("FTP: Feil nr. 501, kunne ikke koble til " + IdFTP1.Host + " med brukernavn " +
+            IdFTP1.Username);
+    FtpErrorCode = 501;
+  }
+
+  if (IdFTP1.Connected()) {
+    LogLine("FTP: Tilkoblet, henter filen " + RemotePath);
+    if (!IdFTP1.Get(RemotePath, TmpPath)) {
+      LogLine("FTP: Feil nr. 500, kan ikke laste ned filen " + LocalPath +
+              ". Sjekk at filen ikke er i bruk.");
+      FtpErrorCode = 500;
+    }
+    IdFTP1.Disconnect();
+    LogLine("FTP: Kobler fra.");
+  }
+  form_->Hide();
+
+  // The local file is replaced only by a complete, non-empty download; each step is tried
+  // whatever the one before did, and a rename never replaces an existing file.
+  if (FtpErrorCode == 0 && FileSizeOrZero(TmpPath) > 0) {
+    if (platform::DeleteFile(OldPath)) LogLine("FTP: slettet midlertidig fil: " + OldPath);
+    if (platform::RenameFile(LocalPath, OldPath))
+      LogLine("FTP: endret navn på " + LocalPath + " til " + OldPath);
+    if (platform::RenameFile(TmpPath, LocalPath))
+      LogLine("FTP: endret navn på " + TmpPath + " til " + LocalPath);
+  }
+}
