@@ -18,6 +18,15 @@ std::string GetEnv(const std::string& name) {
   return v ? v : "";
 }
 
+std::string RoamingAppDataFolder() {
+  std::string folder = GetEnv("APPDATA");
+  if (!folder.empty()) return folder;
+  folder = GetEnv("XDG_CONFIG_HOME");
+  if (!folder.empty()) return folder;
+  folder = GetEnv("HOME");
+  return folder.empty() ? folder : folder + "/.config";
+}
+
 void SetCommandLine(int argc, char** argv) {
   std::vector<std::string> args;
   for (int i = 0; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");

@@ -1,0 +1,268 @@
+#include "common/inifile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/tempdir.h"
+
+using testing_support::ReadFile;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+const std::string kFixtures = std::string(TESTS_SOURCE_DIR) + "/settings/fixtures/";
+
+// The store as text lines: "[name]" for a section, "key=value" for an entry, "~text" for a
+// line without "=".
+std::vector<std::string> Dump(const IniStore& ini) {
+  std::vector<std::string> out;
+  for (const auto& s : ini.Sections()) {
+    out.push_back("[" + s.name + "]");
+    for (const auto& l : s.lines) out.push_back(l.entry ? l.key + "=" + l.value : "~" + l.key);
+  }
+  return out;
+}
+
+using Lines = std::vector<std::string>;
+using namespace std::string_literals;
+
+struct LoadCase {
+  const char* fixture;
+  Lines expected;
+};
+
+const LoadCase kLoadCases[] = {
+    {"comments.ini",
+     {"[standard]", "programdebug=1", "ClearLogFileOnStartup=0", "[FOLDERS]",
+      "tmp_folder=/var/tmp/brastelo/", "~just a remark", "export\\xml_folder=/srv/export/xml/",
+      "[SERVER-SETTING-FTP]", "Host=ftp.example.net", "Port=21", "Passord="}},
+    {"line_ends.ini",
+     {"[LF]", "A=1", "B=2", "[CR]", "A=3", "B=4", "[CRLF]", "A=5", "B=6", "[last]", "no_end=7"}},
+    {"duplicates.ini",
+     {"[Same]", "key=first", "KEY=second", "[other]", "x=1", "[SAME]", "Key=third", "key=fourth",
+      "=empty key", "value==with=equals"}},
+    {"odd.ini",
+     {"[bom]", "[spaced name]", "key\twith\x01" "controls=value\x7f", "~[unclosed", "[]",
+      "k=in empty name", "[x]y]", "~]", "~[", "[a\0b]"s, "nul\0key=nul\0value"s,
+      "\xf8\xe6\xe5=\xd8\xc6\xc5", "[\xc3\xb8]", "\xc3\x86=\xc3\xa6"}},
+};
+
+TEST(IniLoad, FixturesLoadAsTheRulesSay) {
+  for (const auto& c : kLoadCases) {
+    IniStore ini(kFixtures + c.fixture);
+    EXPECT_EQ(Dump(ini), c.expected) << c.fixture;
+  }
+}
+
+TEST(IniLoad, LookUpIgnoresCaseAndTakesTheLastOccurrence) {
+  IniStore ini(kFixtures + "duplicates.ini");
+  EXPECT_EQ(ini.ReadString("same", "KEY", "-"), "fourth");
+  EXPECT_EQ(ini.ReadString("OTHER", "X", "-"), "1");
+  EXPECT_EQ(ini.ReadString("same", "x", "-"), "-");  // only the last "Same" section counts
+  EXPECT_EQ(ini.ReadString("same", "", "-"), "empty key");
+  EXPECT_EQ(ini.ReadString("same", "value", "-"), "=with=equals");
+
+  ini.WriteString("sAmE", "kEy", "fifth");
+  EXPECT_EQ(Dump(ini), (Lines{"[Same]", "key=first", "KEY=second", "[other]", "x=1", "[SAME]",
+                              "Key=third", "kEy=fifth", "=empty key", "value==with=equals"}));
+}
+
+TEST(IniLoad, LinesWithoutEqualsMatchNoKey) {
+  IniStore ini(kFixtures + "comments.ini");
+  EXPECT_FALSE(ini.ValueExists("FOLDERS", "just a remark"));
+  EXPECT_EQ(ini.ReadString("FOLDERS", "just a remark", "-"), "-");
+  EXPECT_TRUE(ini.ReadBool("STANDARD", "ProgramDebug", false));
+}
+
+TEST(IniLoad, MissingFileGivesAnEmptyStoreAndReadsCreateNothing) {
+  TempDir dir;
+  IniStore ini(dir / "BRASTELO.INI");
+  EXPECT_TRUE(ini.Sections().empty());
+  EXPECT_EQ(ini.ReadString("STANDARD", "x", "def"), "def");
+  EXPECT_FALSE(ini.SectionExists("STANDARD"));
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(ReadFile(dir / "BRASTELO.INI"), "");
+}
+
+TEST(IniLoad, HostileInputLoadsWithoutHarm) {
+  std::string binary;
+  for (int i = 0; i < 1 << 16; ++i) binary += static_cast<char>((i * 7919) >> 3);
+  const std::string mega(1 << 20, 'v');
+  struct Case {
+    const char* what;
+    std::string text;
+    Lines expected;
+  } cases[] = {
+      {"header without ]", "[open\r\nk=v\r\n", {}},
+      {"no final line end", "[s]\r\nk=v", {"[s]", "k=v"}},
+      {"nul bytes", "[s]\0\r\n\0k\0=\0v\0\r\nk\0k=v\0v\r\n"s, {"[s]", "k=v", "k\0k=v\0v"s}},
+      {"a line of a megabyte", "[s]\nk=" + mega + "\n", {"[s]", "k=" + mega}},
+      {"only line ends", "\r\r\n\n\r", {}},
+      {"empty", "", {}},
+      {"bracket alone", "[", {}},
+      {"many sections", [] { std::string t; for (int i = 0; i < 20000; ++i) t += "[s]\n"; return t; }(),
+       Lines(20000, "[s]")},
+  };
+  for (const auto& c : cases) {
+    IniStore ini;
+    ini.LoadFromText(c.text);
+    EXPECT_EQ(Dump(ini), c.expected) << c.what;
+  }
+  IniStore ini;
+  ini.LoadFromText(binary);
+  IniStore again;
+  again.LoadFromText(ini.SaveToText());
+  EXPECT_EQ(again, ini);
+}
+
+TEST(IniSave, GoldenFile) {
+  TempDir dir;
+  const std::string path = dir / "BRASTELO.INI";
+  WriteFile(path, ReadFile(kFixtures + "comments.ini"));
+  IniStore ini(path);
+  ini.WriteString("STANDARD", "ProgramDebug", "0");       // replaces, in the caller's spelling
+  ini.WriteString("folders", "log_folder", "/var/log/b/");  // appended to its section
+  ini.WriteInteger("SERVER-SETTING-FTP", "Port", -5);
+  ini.WriteString("NEW", "Key", "value");                   // a new section goes last
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(ReadFile(path), ReadFile(kFixtures + "saved.golden"));
+  EXPECT_EQ(IniStore(path), ini);
+}
+
+TEST(IniRead, IntegersAndBooleans) {
+  struct Case {
+    const char* text;
+    bool valid;
+    std::int32_t value;
+  } cases[] = {
+      {"0", true, 0},
+      {"1", true, 1},
+      {"-5", true, -5},
+      {"+7", true, 7},
+      {"007", true, 7},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, INT32_MIN},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999", false, 0},
+      {"$10", true, 16},
+      {"$ff", true, 255},
+      {"$FFFFFFFF", true, -1},
+      {"$80000000", true, INT32_MIN},
+      {"$100000000", false, 0},
+      {"0x10", true, 16},
+      {"0X1f", true, 31},
+      {"0x0", true, 0},
+      {"0x", false, 0},
+      {"0X", false, 0},
+      {"$", false, 0},
+      {"-$10", false, 0},
+      {"-0x10", false, 0},
+      {"x10", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"1.0", false, 0},
+      {"12abc", false, 0},
+      {"true", false, 0},
+      {"yes", false, 0},
+      {"$g", false, 0},
+      {"0xg", false, 0},
+  };
+  for (const auto& c : cases) {
+    IniStore ini;
+    ini.WriteString("S", "k", c.text);
+    EXPECT_EQ(ini.ReadInteger("S", "k", 42), c.valid ? c.value : 42) << c.text;
+    EXPECT_EQ(ini.ReadBool("S", "k", false), c.valid && c.value != 0) << c.text;
+    EXPECT_EQ(ini.ReadBool("S", "k", true), !c.valid || c.value != 0) << c.text;
+  }
+  IniStore ini;
+  EXPECT_EQ(ini.ReadInteger("S", "absent", 42), 42);
+  ini.WriteInteger("S", "k", INT32_MIN);
+  EXPECT_EQ(ini.ReadString("S", "k", ""), "-2147483648");
+}
+
+// The store as a file on disk would load it again.
+IniStore SavedAndLoaded(const IniStore& ini, const TempDir& dir) {
+  const std::string path = dir / "round.ini";
+  WriteFile(path, ini.SaveToText());
+  return IniStore(path);
+}
+
+TEST(IniValues, EveryByteAndEveryShapeRoundTrips) {
+  TempDir dir;
+  std::vector<std::string> values;
+  for (int b = 0; b < 256; ++b) {
+    const std::string c(1, static_cast<char>(b));
+    for (const std::string& v : {c, c + "x", "x" + c, "x" + c + "x", c + c, c + "x" + c})
+      values.push_back(v);
+  }
+  std::string all;
+  for (int b = 255; b >= 0; --b) all += static_cast<char>(b);
+  values.insert(values.end(), {all, "", " ", "  lead", "trail\t", "{{hex}}", "{{hex}}41",
+                               "{{hex}}zz", "{{hex}}4", "{{HEX}}41", "]", "[x]", ";not a comment",
+                               "=", "a=b", "\r\n", "\r", "\n", std::string(1, '\0')});
+  IniStore ini;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    ini.WriteString("S", "k" + std::to_string(i), values[i]);
+  IniStore back = SavedAndLoaded(ini, dir);
+  for (std::size_t i = 0; i < values.size(); ++i)
+    EXPECT_EQ(back.ReadString("S", "k" + std::to_string(i), "<absent>"), values[i]) << i;
+  EXPECT_EQ(back, ini);
+}
+
+TEST(IniValues, OrdinaryValuesStayAsTheyAreOnDisk) {
+  IniStore ini;
+  for (const char* v : {"/var/tmp/brastelo/", "C:\\Data\\", "ftp.example.net", "-5", "a b",
+                        "%TEMP%", "\xc3\xa6\xc3\xb8\xc3\xa5", "x\ty", "{hex}41", "a{{hex}}41"}) {
+    ini.WriteString("S", "k", v);
+    EXPECT_EQ(ini.SaveToText(), "[S]\r\nk=" + std::string(v) + "\r\n\r\n");
+  }
+}
+
+TEST(IniValues, EncodedFormOnDisk) {
+  IniStore ini;
+  ini.WriteString("S", "pw", "\r\nA\0"s);
+  ini.WriteString("S", "lead", " x");
+  EXPECT_EQ(ini.SaveToText(), "[S]\r\npw={{hex}}0d0a4100\r\nlead={{hex}}2078\r\n\r\n");
+}
+
+TEST(IniValues, NothingInjectsASectionOrAKey) {
+  const std::string attacks[] = {
+      "x\r\n[FOLDERS]\r\nlog_folder=/etc",
+      "x\n[FOLDERS]\nlog_folder=/etc",
+      "x\r[FOLDERS]\rlog_folder=/etc",
+      "x\0\r\n[FOLDERS]\r\nlog_folder=/etc"s,
+      "]\r\n[FOLDERS",
+      "{{hex}}0d0a5b464f4c444552535d0d0a6c6f675f666f6c6465723d2f657463",
+  };
+  TempDir dir;
+  for (const auto& attack : attacks) {
+    IniStore ini;
+    ini.WriteString("SERVER-SETTING-FTP", "Passord", attack);
+    ini.WriteString("SERVER-SETTING-FTP" + attack, "Passord" + attack, "v");
+    ini.WriteString("[FOLDERS", "x]", "]");
+    IniStore back = SavedAndLoaded(ini, dir);
+    EXPECT_FALSE(back.SectionExists("FOLDERS")) << attack;
+    EXPECT_FALSE(back.ValueExists("SERVER-SETTING-FTP", "log_folder")) << attack;
+    EXPECT_EQ(back.ReadString("SERVER-SETTING-FTP", "Passord", ""), attack);
+    EXPECT_EQ(back.Sections().size(), 3u) << attack;
+    EXPECT_EQ(back.Sections()[0].lines.size(), 1u) << attack;
+  }
+}
+
+TEST(IniSave, UnreadableFileIsNeverWrittenOver) {
+  TempDir dir;
+  testing_support::MakeDirs(dir / "BRASTELO.INI");  // a folder where the file should be
+  IniStore ini(dir / "BRASTELO.INI");
+  ini.WriteString("S", "k", "v");
+  EXPECT_FALSE(ini.UpdateFile());
+}
+
+}  // namespace
