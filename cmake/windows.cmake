@@ -1,0 +1,22 @@
+# Windows build settings (MinGW-w64 cross build).
+# The program's own texts are UTF-8 source and single-byte Windows-1252 in the executable,
+# as the ANSI functions of the system expect them.
+add_compile_options(-fexec-charset=CP1252 -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0601)
+# One self-contained executable: no MinGW runtime DLLs beside it.
+add_link_options(-static)
+
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
+  # Test binaries run under 64-bit Wine; scripts/test-windows keeps one wineserver alive
+  # for the whole run and gives every build folder its own fresh prefix.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run)
+endif()
+
+# Asio is header-only and the same for every OS; the cross compiler must not see the rest of
+# the host's /usr/include, so only Asio is offered to it.
+set(CLEANER_ASIO_INCLUDE ${CMAKE_BINARY_DIR}/asio-include)
+if(EXISTS /usr/include/asio.hpp AND NOT EXISTS ${CLEANER_ASIO_INCLUDE}/asio.hpp)
+  file(MAKE_DIRECTORY ${CLEANER_ASIO_INCLUDE})
+  file(CREATE_LINK /usr/include/asio.hpp ${CLEANER_ASIO_INCLUDE}/asio.hpp SYMBOLIC)
+  file(CREATE_LINK /usr/include/asio ${CLEANER_ASIO_INCLUDE}/asio SYMBOLIC)
+endif()
+include_directories(SYSTEM ${CLEANER_ASIO_INCLUDE})

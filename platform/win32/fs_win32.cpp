@@ -1,0 +1,78 @@
+#include "platform/fs.h"
+#include "platform/win32/win.h"
+
+namespace platform {
+
+namespace {
+DWORD Attributes(const std::string& path) {
+  return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+}
+}  // namespace
+
+bool DirectoryExists(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool FileExists(const std::string& path) {
+  DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ForceDirectories(const std::string& path) {
+  if (path.empty()) return false;
+  std::string dir = path;
+  while (dir.size() > 1 && (dir.back() == '\\' || dir.back() == '/')) dir.pop_back();
+  // "C:" is the drive itself: it is there or it is not.
+  if (dir.size() == 2 && dir[1] == ':') return DirectoryExists(dir + "\\");
+  if (DirectoryExists(dir)) return true;
+  std::string parent = ExtractFilePath(dir);
+  if (!parent.empty() && parent != dir && !ForceDirectories(parent)) return false;
+  return CreateDirectoryA(dir.c_str(), nullptr) || DirectoryExists(dir);
+}
+
+int CreateDir(const std::string& path) {
+  return CreateDirectoryA(path.c_str(), nullptr) ? 0 : static_cast<int>(GetLastError());
+}
+
+bool RemoveDir(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
+
+bool DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
+
+// MoveFileA never replaces an existing target.
+bool RenameFile(const std::string& from, const std::string& to) {
+  return MoveFileA(from.c_str(), to.c_str()) != 0;
+}
+
+bool GetAttributes(const std::string& path, std::uint32_t& attr) {
+  DWORD a = Attributes(path);
+  if (a == INVALID_FILE_ATTRIBUTES) return false;
+  attr = a;
+  return true;
+}
+
+bool SetAttributes(const std::string& path, std::uint32_t attr) {
+  return SetFileAttributesA(path.c_str(), attr == 0 ? FILE_ATTRIBUTE_NORMAL : attr) != 0;
+}
+
+std::string CurrentDir() {
+  DWORD n = GetCurrentDirectoryA(0, nullptr);
+  if (n == 0) return ".";
+  std::string buf(n, '\0');
+  n = GetCurrentDirectoryA(n, buf.data());
+  buf.resize(n < buf.size() ? n : 0);
+  return buf;
+}
+
+std::string ExpandFileName(const std::string& path) {
+  if (path.empty()) return CurrentDir();
+  DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (n == 0) return path;
+  std::string buf(n, '\0');
+  n = GetFullPathNameA(path.c_str(), n, buf.data(), nullptr);
+  if (n == 0 || n >= buf.size()) return path;
+  buf.resize(n);
+  return buf;
+}
+
+}  // namespace platform

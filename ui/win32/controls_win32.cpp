@@ -1,0 +1,72 @@
+#include <stdexcept>
+
+#include "ui/application.h"
+#include "ui/win32/form_window.h"
+
+namespace ui {
+
+std::unique_ptr<Control> MakeLabel(const ControlDesc& d, Form& form);
+std::unique_ptr<Control> MakeEdit(const ControlDesc& d, Form& form);
+std::unique_ptr<Control> MakeBitBtn(const ControlDesc& d, Form& form);
+std::unique_ptr<Control> MakeProgressBar(const ControlDesc& d, Form& form);
+std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, Form& form);
+
+std::unique_ptr<Control> CreateControl(const ControlDesc& desc, Form& form) {
+  switch (desc.kind) {
+    case ControlKind::Label: return MakeLabel(desc, form);
+    case ControlKind::Edit: return MakeEdit(desc, form);
+    case ControlKind::BitBtn: return MakeBitBtn(desc, form);
+    case ControlKind::ProgressBar: return MakeProgressBar(desc, form);
+    case ControlKind::StatusBar: return MakeStatusBar(desc, form);
+    default: break;
+  }
+  throw std::logic_error("control kind not realised by this backend: " + desc.name);
+}
+
+namespace {
+// Every control: the form remembers which of its controls has the focus, and a control's
+// double-click handler runs after the control's own handling of the click.
+LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
+                             DWORD_PTR data) {
+  auto* form = reinterpret_cast<Form*>(data);
+  if (msg == WM_NCDESTROY) {
+    RemoveWindowSubclass(hwnd, ControlProc, 1);
+    return DefSubclassProc(hwnd, msg, wp, lp);
+  }
+  if (msg == WM_SETFOCUS) form->impl().focus = hwnd;
+  if (msg == WM_LBUTTONDBLCLK) {
+    LRESULT r = DefSubclassProc(hwnd, msg, wp, lp);
+    auto& handlers = form->impl().dblclicks;
+    auto it = handlers.find(hwnd);
+    if (it != handlers.end() && it->second) {
+      try {
+        auto handler = it->second;
+        handler();
+      } catch (const std::exception& e) {
+        if (auto* app = Application::Instance()) app->ShowException(e);
+      }
+    }
+    return r;
+  }
+  return DefSubclassProc(hwnd, msg, wp, lp);
+}
+}  // namespace
+
+HWND MakeChild(Form& form, const char* window_class, const std::string& text, DWORD style,
+               const ControlDesc& d, int id) {
+  Form::Impl& impl = form.impl();
+  if (id == 0) id = impl.next_id++;
+  if (d.tabOrder >= 0) style |= WS_TABSTOP;
+  HWND hwnd = CreateWindowExA(0, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+                              d.left, d.top, d.width, d.height, impl.hwnd,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleA(nullptr), nullptr);
+  if (!hwnd) throw std::runtime_error("cannot create the control " + d.name);
+  SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(impl.font), FALSE);
+  SetWindowSubclass(hwnd, ControlProc, 1, reinterpret_cast<DWORD_PTR>(&form));
+  impl.named.emplace_back(d.name, hwnd);
+  if (d.align != Align::None) impl.aligned.push_back({hwnd, d.align, d.height});
+  return hwnd;
+}
+
+}  // namespace ui

@@ -1,0 +1,317 @@
+#include <algorithm>
+#include <utility>
+
+#include "ui/application.h"
+#include "ui/cursor.h"
+#include "ui/win32/form_window.h"
+
+namespace ui {
+namespace {
+
+constexpr char kFormClass[] = "CleanerForm";
+
+Form* FormOf(HWND hwnd) {
+  return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+}
+
+void ReportError(const std::exception& e) {
+  if (auto* app = Application::Instance()) app->ShowException(e);
+}
+
+LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTA*>(lp);
+    SetWindowLongPtrA(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+  }
+  Form* form = FormOf(hwnd);
+  if (!form) return DefWindowProcA(hwnd, msg, wp, lp);
+  Form::Impl& impl = form->impl();
+  // No error may unwind through the system's code: it ends in the standard error box.
+  try {
+    switch (msg) {
+      case WM_CLOSE:
+        // The close box and the system's close command go through the form's own close.
+        form->Close();
+        return 0;
+      case WM_SIZE:
+        impl.Relayout();
+        break;
+      case WM_SETCURSOR:
+        if (ScreenCursor() == Cursor::HourGlass) {
+          SetCursor(LoadCursor(nullptr, IDC_WAIT));
+          return TRUE;
+        }
+        break;
+      case WM_ACTIVATE:
+        if (LOWORD(wp) != WA_INACTIVE && impl.focus && IsWindow(impl.focus)) {
+          SetFocus(impl.focus);
+          return 0;
+        }
+        break;
+      case DM_GETDEFID: {
+        // A focused button takes Enter itself; otherwise Enter goes to the default one.
+        HWND focus = GetFocus();
+        for (const auto& [id, button] : impl.buttons)
+          if (button == focus) return MAKELRESULT(id, DC_HASDEFID);
+        if (impl.default_button)
+          return MAKELRESULT(GetDlgCtrlID(impl.default_button), DC_HASDEFID);
+        return 0;
+      }
+      case WM_COMMAND: {
+        int id = LOWORD(wp);
+        if (HIWORD(wp) == BN_CLICKED || (lp == 0 && HIWORD(wp) == 0)) {
+          // Escape on a form without a cancel button does nothing.
+          auto it = impl.clicks.find(id);
+          if (it != impl.clicks.end()) {
+            auto click = it->second;  // the handler may change the map
+            click();
+          }
+          return 0;
+        }
+        break;
+      }
+      default:
+        break;
+    }
+  } catch (const std::exception& e) {
+    ReportError(e);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, msg, wp, lp);
+}
+
+void RegisterFormClass() {
+  static bool done = false;
+  if (done) return;
+  WNDCLASSEXA wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = FormProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);  // clBtnFace
+  wc.lpszClassName = kFormClass;
+  wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+  RegisterClassExA(&wc);
+  done = true;
+}
+
+void StylesFor(const FormDesc& d, DWORD& style, DWORD& ex) {
+  ex = 0;
+  if (d.border == BorderStyle::None) {
+    style = WS_POPUP;
+    return;
+  }
+  style = WS_CAPTION | WS_CLIPCHILDREN;
+  if (d.borderIcons & biSystemMenu) style |= WS_SYSMENU;
+  if (d.border == BorderStyle::Dialog) {
+    ex = WS_EX_DLGMODALFRAME;  // a dialog frame has no boxes beside close
+    return;
+  }
+  if (d.border == BorderStyle::Sizeable) style |= WS_THICKFRAME;
+  if (d.borderIcons & biMinimize) style |= WS_MINIMIZEBOX;
+  if (d.borderIcons & biMaximize) style |= WS_MAXIMIZEBOX;
+}
+
+// Runs the show handler and places the window; false when the handler closed the form.
+bool PrepareShow(Form& form, const FormDesc& desc) {
+  Form::Impl& impl = form.impl();
+  impl.in_show = true;
+  impl.closed_in_show = false;
+  // The active control takes the focus first, so a show handler can move it elsewhere.
+  if (HWND focus = impl.Named(desc.activeControl)) impl.focus = focus;
+  if (form.OnShow) {
+    try {
+      form.OnShow();
+    } catch (const std::exception& e) {
+      ReportError(e);
+    }
+  }
+  impl.in_show = false;
+  if (impl.closed_in_show) return false;
+  for (auto& hook : impl.show_hooks) hook();
+  if (desc.position == FormPosition::OwnerFormCenter ||
+      desc.position == FormPosition::ScreenCenter) {
+    RECT area{};
+    Application* app = Application::Instance();
+    Form* main = app ? app->MainForm() : nullptr;
+    if (desc.position == FormPosition::OwnerFormCenter && main && main != &form &&
+        main->Visible())
+      GetWindowRect(main->impl().hwnd, &area);
+    else
+      SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
+    RECT r;
+    GetWindowRect(impl.hwnd, &r);
+    int w = r.right - r.left, h = r.bottom - r.top;
+    SetWindowPos(impl.hwnd, nullptr, area.left + (area.right - area.left - w) / 2,
+                 area.top + (area.bottom - area.top - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  return true;
+}
+
+// Tab moves through the controls by their declared tab order, not by creation order.
+void SetTabOrder(Form& form, const FormDesc& desc) {
+  std::vector<std::pair<int, HWND>> order;
+  for (const auto& c : desc.controls)
+    if (c.tabOrder >= 0)
+      if (HWND w = form.impl().Named(c.name)) order.emplace_back(c.tabOrder, w);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 1; i < order.size(); ++i)
+    SetWindowPos(order[i].second, order[i - 1].second, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+const char* FormClassName() { return kFormClass; }
+
+HWND Form::Impl::Named(const std::string& name) const {
+  if (name.empty()) return nullptr;
+  for (const auto& [n, w] : named)
+    if (n == name) return w;
+  return nullptr;
+}
+
+void Form::Impl::Relayout() {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  for (auto& a : aligned) {
+    switch (a.align) {
+      case Align::Bottom:
+        MoveWindow(a.hwnd, 0, rc.bottom - a.height, rc.right, a.height, TRUE);
+        break;
+      case Align::Top: MoveWindow(a.hwnd, 0, 0, rc.right, a.height, TRUE); break;
+      case Align::Client: MoveWindow(a.hwnd, 0, 0, rc.right, rc.bottom, TRUE); break;
+      default: break;
+    }
+  }
+}
+
+Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) {
+  RegisterFormClass();
+  impl_->owner = this;
+  DWORD style, ex;
+  StylesFor(desc, style, ex);
+  int w = desc.width, h = desc.height;
+  if (desc.clientSize) {
+    RECT r{0, 0, desc.width, desc.height};
+    AdjustWindowRectEx(&r, style, FALSE, ex);
+    w = r.right - r.left;
+    h = r.bottom - r.top;
+  }
+  impl_->hwnd = CreateWindowExA(ex, kFormClass, desc.caption.c_str(), style, desc.left, desc.top,
+                                w, h, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+  if (!impl_->hwnd) throw std::runtime_error("cannot create the window " + desc.name);
+  impl_->font = CreateFontA(desc.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                            DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                            DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, desc.font.name.c_str());
+  SendMessageA(impl_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
+  for (const auto& c : desc_.controls) controls_.push_back(CreateControl(c, *this));
+  SetTabOrder(*this, desc_);
+  impl_->Relayout();
+}
+
+Form::~Form() {
+  controls_.clear();
+  if (impl_->hwnd) {
+    SetWindowLongPtrA(impl_->hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(impl_->hwnd);
+  }
+  if (impl_->font) DeleteObject(impl_->font);
+}
+
+void Form::Show() {
+  if (Visible() || impl_->in_show) return;
+  if (PrepareShow(*this, desc_)) {
+    ShowWindow(impl_->hwnd, SW_SHOW);
+    UpdateWindow(impl_->hwnd);
+    if (impl_->focus) SetFocus(impl_->focus);
+  }
+}
+
+void Form::Hide() { ShowWindow(impl_->hwnd, SW_HIDE); }
+
+void Form::Close() {
+  if (OnClose) OnClose();
+  if (impl_->in_show) impl_->closed_in_show = true;
+  if (impl_->modal) {
+    if (impl_->result == ModalResult::None) impl_->result = ModalResult::Cancel;
+    impl_->modal_done = true;
+  }
+  ShowWindow(impl_->hwnd, SW_HIDE);
+  Application* app = Application::Instance();
+  if (app && app->MainForm() == this) app->Terminate();
+}
+
+namespace {
+struct Disabled {
+  HWND self;
+  std::vector<HWND> windows;
+};
+
+BOOL CALLBACK DisableOther(HWND hwnd, LPARAM lp) {
+  auto* d = reinterpret_cast<Disabled*>(lp);
+  if (hwnd != d->self && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+    EnableWindow(hwnd, FALSE);
+    d->windows.push_back(hwnd);
+  }
+  return TRUE;
+}
+}  // namespace
+
+ModalResult Form::ShowModal() {
+  if (Visible() || impl_->in_show) return ModalResult::None;
+  impl_->result = ModalResult::None;
+  impl_->modal = true;
+  impl_->modal_done = false;
+  // The other windows of the program wait while the modal one is up.
+  Disabled disabled{impl_->hwnd, {}};
+  EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&disabled));
+  if (PrepareShow(*this, desc_)) {
+    ShowWindow(impl_->hwnd, SW_SHOW);
+    UpdateWindow(impl_->hwnd);
+    if (impl_->focus) SetFocus(impl_->focus);
+    MSG msg;
+    while (!impl_->modal_done) {
+      BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+      if (got == 0 || got == -1) {
+        // The program is ending: the loop outside must see the request too.
+        PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 0);
+        if (impl_->result == ModalResult::None) impl_->result = ModalResult::Cancel;
+        break;
+      }
+      DispatchToForm(msg);
+    }
+    ShowWindow(impl_->hwnd, SW_HIDE);
+  }
+  for (HWND w : disabled.windows) EnableWindow(w, TRUE);
+  impl_->modal = false;
+  return impl_->result;
+}
+
+void Form::SetModalResult(ModalResult result) {
+  impl_->result = result;
+  if (impl_->modal && result != ModalResult::None) Close();
+}
+
+ModalResult Form::GetModalResult() const { return impl_->result; }
+
+bool Form::Visible() const { return IsWindowVisible(impl_->hwnd) != 0; }
+
+void Form::SetCaption(const std::string& caption) { SetWindowTextA(impl_->hwnd, caption.c_str()); }
+
+std::string Form::Caption() const {
+  int n = GetWindowTextLengthA(impl_->hwnd);
+  std::string text(static_cast<std::size_t>(n) + 1, '\0');
+  n = GetWindowTextA(impl_->hwnd, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  return text;
+}
+
+void Form::Repaint() {
+  RedrawWindow(impl_->hwnd, nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+}  // namespace ui

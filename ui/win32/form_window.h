@@ -1,0 +1,62 @@
+// Win32 side of a form: the top-level window and what the controls need of it.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ui/form.h"
+#include "ui/win32/win.h"
+
+namespace ui {
+
+// Realises one control of a description inside the form's window.
+std::unique_ptr<Control> CreateControl(const ControlDesc& desc, Form& form);
+
+// True when no user can see a window (see Application::Headless).
+bool NoVisibleDesktop();
+// Serves one message the way the window loop does; keys go the dialog way in a form.
+bool DispatchToForm(MSG& msg);
+
+// The window class of every form.
+const char* FormClassName();
+// Makes a control window of a form, with the form's font, the common sub-class that tracks the
+// focus, and the id given (0: the next free id).
+HWND MakeChild(Form& form, const char* window_class, const std::string& text, DWORD style,
+               const ControlDesc& d, int id = 0);
+
+struct Form::Impl {
+  Form* owner = nullptr;
+  HWND hwnd = nullptr;
+  HFONT font = nullptr;
+  bool in_show = false;
+  bool closed_in_show = false;
+  bool modal = false;
+  bool modal_done = false;
+  ModalResult result = ModalResult::None;
+  HWND focus = nullptr;  // the control that has, or gets, the focus in this form
+  int next_id = 100;
+  // Buttons by id; Enter goes to the default one, Escape to IDCANCEL when there is one.
+  std::map<int, std::function<void()>> clicks;
+  std::map<int, HWND> buttons;
+  HWND default_button = nullptr;
+  struct Aligned {
+    HWND hwnd;
+    Align align;
+    int height;
+  };
+  std::vector<Aligned> aligned;
+  // Run before the window appears, so changes made while hidden reach the window once.
+  std::vector<std::function<void()>> show_hooks;
+  HWND tooltip = nullptr;
+  std::map<HWND, std::function<void()>> dblclicks;
+  std::vector<std::pair<std::string, HWND>> named;  // the controls by their names
+
+  HWND Named(const std::string& name) const;
+
+  void Relayout();
+};
+
+}  // namespace ui
