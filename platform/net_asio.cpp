@@ -156,11 +156,11 @@ class AsioListener final : public TcpListener {
     if (accepted && !accept_ec) return std::make_unique<AsioStream>(io_, std::move(peer));
     if (watched) {
       // Both may have become ready at once: a connection already queued is taken first.
-      asio::error_code ec;
+      asio::error_code ec, ignored;
       tcp::socket late(io_);
-      acceptor_.non_blocking(true, ec);
+      acceptor_.non_blocking(true, ignored);
       acceptor_.accept(late, ec);
-      acceptor_.non_blocking(false, ec);
+      acceptor_.non_blocking(false, ignored);
       if (!ec) return std::make_unique<AsioStream>(io_, std::move(late));
       if (watch_readable) *watch_readable = true;
     }
@@ -196,8 +196,9 @@ class AsioContext final : public NetContext {
       done = true;
     });
     bool in_time = RunUntil(io_, deadline, [&] { return done; }, [&] {
+      // Closing is what stops a connect that tries address after address.
       asio::error_code ignored;
-      socket.close(ignored);
+      if (!done) socket.close(ignored);
     });
     if (!in_time) return Fail(error, asio::error::timed_out);
     if (connect_ec) return Fail(error, connect_ec);
