@@ -1,0 +1,359 @@
+#include "platform/regfile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <optional>
+
+namespace platform {
+
+namespace {
+
+// The registry's own limit on key nesting; it also keeps the tree's recursion shallow.
+constexpr std::size_t kMaxDepth = 512;
+
+char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string Fold(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = FoldChar(c);
+  return out;
+}
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return FoldChar(x) == FoldChar(y); });
+}
+
+// Components of a "\" separated key path; empty components (doubled or outer separators) are
+// dropped.
+std::vector<std::string> SplitKey(std::string_view path) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('\\', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16LE to UTF-8; a broken surrogate becomes U+FFFD and an odd last byte is dropped. With
+// stop_at_nul the text ends before the first NUL, as a stored string value does.
+std::string Utf16LeToUtf8(std::string_view bytes, bool stop_at_nul) {
+  std::string out;
+  out.reserve(bytes.size() / 2);
+  const std::size_t units = bytes.size() / 2;
+  auto unit = [&](std::size_t i) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8;
+  };
+  for (std::size_t i = 0; i < units; ++i) {
+    std::uint32_t u = unit(i);
+    if (u == 0 && stop_at_nul) break;
+    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
+      std::uint32_t low = unit(i + 1);
+      if (low >= 0xDC00 && low < 0xE000) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        ++i;
+        continue;
+      }
+    }
+    AppendUtf8(out, (u >= 0xD800 && u < 0xE000) ? 0xFFFD : u);
+  }
+  return out;
+}
+
+std::string UpToNul(std::string text) {
+  std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  return text;
+}
+
+std::string_view TrimLeft(std::string_view s) {
+  std::size_t i = s.find_first_not_of(" \t");
+  return i == std::string_view::npos ? std::string_view() : s.substr(i);
+}
+
+std::string_view TrimRight(std::string_view s) {
+  std::size_t i = s.find_last_not_of(" \t\r");
+  return i == std::string_view::npos ? std::string_view() : s.substr(0, i + 1);
+}
+
+bool StartsWithFolded(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && EqualFolded(text.substr(0, prefix.size()), prefix);
+}
+
+// A quoted text starting at s[0] == '"', with the export's two escapes \\ and \"; any other
+// backslash stands for itself. Advances s past the closing quote; nothing when unterminated.
+std::optional<std::string> ReadQuoted(std::string_view& s) {
+  std::string out;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    char c = s[i];
+    if (c == '"') {
+      s.remove_prefix(i + 1);
+      return out;
+    }
+    if (c == '\\' && i + 1 < s.size() && (s[i + 1] == '\\' || s[i + 1] == '"')) c = s[++i];
+    out += c;
+  }
+  return std::nullopt;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  c = FoldChar(c);
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// "xx,xx,..." with blanks allowed around the bytes; nothing when malformed.
+std::optional<std::string> ReadHexBytes(std::string_view s) {
+  std::string out;
+  s = TrimRight(TrimLeft(s));
+  while (!s.empty()) {
+    if (s.size() < 2) return std::nullopt;
+    int hi = HexDigit(s[0]), lo = HexDigit(s[1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    out += static_cast<char>(hi * 16 + lo);
+    s = TrimLeft(s.substr(2));
+    if (s.empty()) break;
+    if (s[0] != ',') return std::nullopt;
+    s = TrimLeft(s.substr(1));
+  }
+  return out;
+}
+
+// The data after "=": the value it stores, or nothing for an unreadable or deleting line.
+// wide tells whether hex string data is UTF-16LE (version 5 files) or 8-bit (REGEDIT4).
+std::optional<RegValue> ReadData(std::string_view s, bool wide) {
+  s = TrimRight(s);
+  RegValue value;
+  if (!s.empty() && s[0] == '"') {
+    auto text = ReadQuoted(s);
+    if (!text || !TrimLeft(s).empty()) return std::nullopt;
+    value.kind = RegValue::Kind::Text;
+    value.text = UpToNul(std::move(*text));
+    return value;
+  }
+  if (StartsWithFolded(s, "dword:")) {
+    value.kind = RegValue::Kind::Other;
+    return value;
+  }
+  if (!StartsWithFolded(s, "hex")) return std::nullopt;
+  s.remove_prefix(3);
+  unsigned type = 3;  // plain "hex:" is binary
+  if (!s.empty() && s[0] == '(') {
+    std::size_t close = s.find(')');
+    if (close == std::string_view::npos || close < 2 || close > 9) return std::nullopt;
+    type = 0;
+    for (char c : s.substr(1, close - 1)) {
+      int d = HexDigit(c);
+      if (d < 0) return std::nullopt;
+      type = type * 16 + static_cast<unsigned>(d);
+    }
+    s.remove_prefix(close + 1);
+  }
+  if (s.empty() || s[0] != ':') return std::nullopt;
+  auto bytes = ReadHexBytes(s.substr(1));
+  if (!bytes) return std::nullopt;
+  constexpr unsigned kString = 1, kExpandString = 2;
+  if (type == kString || type == kExpandString) {
+    value.kind = RegValue::Kind::Text;
+    value.text = wide ? Utf16LeToUtf8(*bytes, true) : UpToNul(std::move(*bytes));
+  } else {
+    value.kind = RegValue::Kind::Other;
+  }
+  return value;
+}
+
+// The file as UTF-8 text, whatever encoding regedit or an editor gave it.
+std::string DecodeFile(std::string_view bytes) {
+  if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE')
+    return Utf16LeToUtf8(bytes.substr(2), false);
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+  return std::string(bytes);
+}
+
+// Physical lines joined where a line ends in "\" (regedit wraps long hex data that way).
+std::vector<std::string> LogicalLines(const std::string& text) {
+  std::vector<std::string> lines;
+  bool continuing = false;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string_view line = TrimRight(std::string_view(text).substr(start, end - start));
+    start = end + 1;
+    if (continuing) {
+      lines.back() += TrimLeft(line);
+    } else {
+      lines.emplace_back(line);
+    }
+    std::string& last = lines.back();
+    std::string_view head = TrimLeft(last);
+    continuing = !last.empty() && last.back() == '\\' && !head.empty() && head[0] != '[' &&
+                 head[0] != ';';
+    if (continuing) last.pop_back();
+  }
+  return lines;
+}
+
+}  // namespace
+
+struct RegTree::Node {
+  std::string name;                                // as first written
+  std::vector<std::unique_ptr<Node>> children;     // the registry's order
+  std::map<std::string, Node*> child_index;        // by folded name
+  std::map<std::string, RegValue> values;          // by folded name
+
+  Node* Child(const std::string& component) const {
+    auto it = child_index.find(Fold(component));
+    return it == child_index.end() ? nullptr : it->second;
+  }
+};
+
+RegTree::RegTree() : root_(std::make_unique<Node>()) {}
+RegTree::~RegTree() = default;
+RegTree::RegTree(RegTree&&) noexcept = default;
+RegTree& RegTree::operator=(RegTree&&) noexcept = default;
+
+RegTree::Node* RegTree::Find(Node* root, const std::vector<std::string>& parts, bool create) {
+  Node* node = root;
+  for (const auto& part : parts) {
+    Node* child = node->Child(part);
+    if (!child) {
+      if (!create) return nullptr;
+      auto made = std::make_unique<Node>();
+      made->name = part;
+      child = made.get();
+      node->child_index.emplace(Fold(part), child);
+      node->children.push_back(std::move(made));
+    }
+    node = child;
+  }
+  return node;
+}
+
+bool RegTree::AddKey(const std::string& key) {
+  auto parts = SplitKey(key);
+  return parts.size() <= kMaxDepth && Find(root_.get(), parts, true);
+}
+
+void RegTree::SetValue(const std::string& key, const std::string& name, RegValue value) {
+  auto parts = SplitKey(key);
+  if (parts.size() <= kMaxDepth) Find(root_.get(), parts, true)->values[Fold(name)] = std::move(value);
+}
+
+bool RegTree::KeyExists(const std::string& key) const { return Find(root_.get(), SplitKey(key), false); }
+
+RegValue RegTree::Value(const std::string& key, const std::string& name) const {
+  const Node* node = Find(root_.get(), SplitKey(key), false);
+  if (!node) return {};
+  auto it = node->values.find(Fold(name));
+  return it == node->values.end() ? RegValue{} : it->second;
+}
+
+std::vector<std::string> RegTree::SubKeys(const std::string& key) const {
+  const Node* node = Find(root_.get(), SplitKey(key), false);
+  if (!node) return {};
+  std::vector<std::string> names;
+  names.reserve(node->children.size());
+  for (const auto& child : node->children) names.push_back(child->name);
+  return names;
+}
+
+bool RegTree::SameKey(const std::string& a, const std::string& b) {
+  auto pa = SplitKey(a), pb = SplitKey(b);
+  return std::equal(pa.begin(), pa.end(), pb.begin(), pb.end(),
+                    [](const std::string& x, const std::string& y) { return EqualFolded(x, y); });
+}
+
+RegTree RegTree::Parse(std::string_view bytes) {
+  RegTree tree;
+  const auto lines = LogicalLines(DecodeFile(bytes));
+  auto line = lines.begin();
+  while (line != lines.end() && TrimLeft(*line).empty()) ++line;
+  if (line == lines.end()) return tree;
+  std::string_view header = TrimLeft(*line);
+  bool wide;
+  if (header == "Windows Registry Editor Version 5.00")
+    wide = true;
+  else if (header == "REGEDIT4")
+    wide = false;
+  else
+    return tree;
+
+  Node* current = nullptr;  // values outside HKEY_LOCAL_MACHINE have nowhere to go
+  for (++line; line != lines.end(); ++line) {
+    std::string_view s = TrimLeft(*line);
+    if (s.empty() || s[0] == ';') continue;
+    if (s[0] == '[') {
+      current = nullptr;
+      std::size_t close = s.rfind(']');
+      if (close == std::string_view::npos) continue;
+      std::string_view path = s.substr(1, close - 1);
+      bool remove = !path.empty() && path[0] == '-';
+      if (remove) path.remove_prefix(1);
+      auto parts = SplitKey(path);
+      if (parts.empty() || !EqualFolded(parts[0], "HKEY_LOCAL_MACHINE")) continue;
+      parts.erase(parts.begin());
+      if (parts.size() > kMaxDepth) continue;
+      if (!remove) {
+        current = Find(tree.root_.get(), parts, true);
+        continue;
+      }
+      if (parts.empty()) continue;  // the hive itself stays
+      std::string last = std::move(parts.back());
+      parts.pop_back();
+      Node* parent = Find(tree.root_.get(), parts, false);
+      Node* gone = parent ? parent->Child(last) : nullptr;
+      if (!gone) continue;
+      parent->child_index.erase(Fold(last));
+      std::erase_if(parent->children,
+                    [gone](const std::unique_ptr<Node>& c) { return c.get() == gone; });
+      continue;
+    }
+    if (!current) continue;
+    std::string name;
+    if (s[0] == '@') {
+      s.remove_prefix(1);
+    } else if (s[0] == '"') {
+      auto quoted = ReadQuoted(s);
+      if (!quoted) continue;
+      name = std::move(*quoted);
+    } else {
+      continue;
+    }
+    s = TrimLeft(s);
+    if (s.empty() || s[0] != '=') continue;
+    s = TrimLeft(s.substr(1));
+    if (TrimRight(s) == "-") {
+      current->values.erase(Fold(name));
+      continue;
+    }
+    if (auto value = ReadData(s, wide)) current->values[Fold(name)] = std::move(*value);
+  }
+  return tree;
+}
+
+}  // namespace platform
