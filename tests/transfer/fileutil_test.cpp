@@ -1,0 +1,74 @@
+// The file helpers of the transfer kit on real files.
+#include "transfer/fileutil.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/support/tempdir.h"
+#include "transfer/ftpform.h"
+
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+TEST(SwapExtension, ReplacesUpToTenCharactersAfterTheFirstDotOfTheName) {
+  struct Case {
+    std::string path, ext, want;
+  } cases[] = {
+      {"/d/file.txt", "tmp", "/d/file.tmp"},
+      {"/d/file", "tmp", "/d/file.tmp"},
+      {"file.txt", "old", "file.old"},
+      {"/d/file.tar.gz", "tmp", "/d/file.tmp"},
+      {"/d/file.", "tmp", "/d/file.tmp"},
+      {"/d/f.1234567890", "tmp", "/d/f.tmp"},
+      {"/d/f.12345678901", "tmp", "/d/f.1tmp"},
+      {"/d/f.12345678901234", "old", "/d/f.1234old"},
+      {"/d/.profile", "tmp", "/d/.tmp"},
+      // The dot of a folder name is no extension: the sibling stays in the file's folder.
+      {"/d/v1.2/file", "tmp", "/d/v1.2/file.tmp"},
+      {"/d/v1.2/file.dat", "old", "/d/v1.2/file.old"},
+      {"/home/a.b/c/data", "tmp", "/home/a.b/c/data.tmp"},
+  };
+  for (const auto& k : cases) EXPECT_EQ(SwapExtension(k.path, k.ext), k.want) << k.path;
+}
+
+class FileSizes : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(FileSizes, MeasureOnlyFilesThatOpenForReadingAndWriting) {
+  WriteFile(dir / "five", "12345");
+  WriteFile(dir / "empty", "");
+  WriteFile(dir / "locked", "123");
+  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  struct Case {
+    std::string name;
+    std::int32_t local;
+    std::int64_t or_zero;
+  } cases[] = {
+      {"five", 5, 5}, {"empty", 0, 0}, {"missing", -1, 0}, {"locked", -1, 0}, {"", -1, 0},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    // The read-only attribute holds for every user, root included.
+    EXPECT_EQ(LocalFileSize(dir / k.name), k.local);
+    EXPECT_EQ(FileSizeOrZero(dir / k.name), k.or_zero);
+  }
+}
+
+TEST_F(FileSizes, LocalFileOf2GiBOrMoreHasNoSize) {
+  for (std::uintmax_t size : {std::uintmax_t(2147483647), std::uintmax_t(2147483648)}) {
+    std::string path = dir / ("sparse" + std::to_string(size));
+    WriteFile(path, "");
+    std::filesystem::resize_file(path, size);  // sparse: no disk space used
+    EXPECT_EQ(LocalFileSize(path), size == 2147483647 ? 2147483647 : -1);
+    EXPECT_EQ(FileSizeOrZero(path), static_cast<std::int64_t>(size));
+  }
+}
+
+}  // namespace

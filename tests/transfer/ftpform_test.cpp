@@ -1,0 +1,342 @@
+// The FTP transfer window against a real FTP server, with the profile in a real settings file,
+// the log in a temporary file and the window on the offscreen platform.
+#include "transfer/ftpform.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/settings.h"
+#include "common/textfil.h"
+#include "tests/support/app.h"
+#include "tests/support/tempdir.h"
+#include "tests/transfer/server_process.h"
+#include "transfer/fileutil.h"
+#include "transfer/ftpprofile.h"
+#include "transfer/scramble.h"
+
+using testing_support::Exists;
+using testing_support::ReadFile;
+using testing_support::ServerProcess;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+// The log's messages, without their time stamps.
+std::vector<std::string> LogMessages(const std::string& path) {
+  std::vector<std::string> out;
+  std::string text = ReadFile(path);
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    std::size_t msg = line.find("FTP: ");
+    out.push_back(msg == std::string::npos ? line : line.substr(msg));
+    start = end + 2;
+  }
+  return out;
+}
+
+using Lines = std::vector<std::string>;
+
+class FtpWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing_support::TestApplication();
+    OpenSettingsFile(dir / "BRASTELO.INI");
+    LogFileName = dir / "cleaner.log";
+    window = std::make_unique<TFTPform>();
+    window->IdFTP1.ConnectTimeoutMs = window->IdFTP1.ReplyTimeoutMs = 10000;
+    window->IdFTP1.DataTimeoutMs = 10000;
+    ASSERT_GT(server.port(), 0);
+    UseProfile(server.port(), "writer", "secret", "");
+    FtpErrorCode = -1;
+    FtpProfile.Host = "host before";
+  }
+  void TearDown() override {
+    window.reset();
+    CloseSettingsFile();
+    ResetSection();
+    LogFileName.clear();
+  }
+
+  void UseProfile(int port, const std::string& user, const std::string& password,
+                  const std::string& folder) {
+    SelectSection("SERVER-SETTING-FTP");
+    WriteSetting("server", "127.0.0.1");
+    WriteSetting("folder", folder);
+    WriteSetting("username", user);
+    WriteSetting("password", ScramblePassword(password));
+    WriteSettingInt("port", port);
+    ResetSection();
+  }
+
+  Lines Log() { return LogMessages(LogFileName); }
+  void ClearLog() { std::filesystem::remove(LogFileName); }
+
+  std::string Local(const std::string& name) { return local / name; }
+  std::string Folder() { return local.path() + "/"; }
+
+  // Runs the transfer while recording whether the window was shown while data flowed.
+  template <class F>
+  void WhileWatched(F transfer) {
+    auto own = window->IdFTP1.OnWork;
+    window->IdFTP1.OnWork = [this, own](TWorkMode m, std::int64_t n) {
+      own(m, n);
+      shown_during_work = shown_during_work || window->Form().Visible();
+      states.push_back(window->StatusBar1.PanelText(1));
+    };
+    transfer();
+    window->IdFTP1.OnWork = own;
+  }
+
+  TempDir dir, root, local;
+  ServerProcess server{"ftp_server.py", {root.path()}};
+  std::unique_ptr<TFTPform> window;
+  bool shown_during_work = false;
+  std::vector<std::string> states;
+};
+
+TEST_F(FtpWindow, StartsAsDesigned) {
+  ui::Form& f = window->Form();
+  EXPECT_FALSE(f.Visible());
+  EXPECT_EQ(f.Caption(), "FTPform");
+  EXPECT_EQ(window->ftpfil.Caption(), "filnavn.ending");
+  EXPECT_EQ(window->ProgressBar1.Min(), 0);
+  EXPECT_EQ(window->ProgressBar1.Max(), 100);
+  EXPECT_EQ(window->ProgressBar1.Position(), 0);
+  ASSERT_EQ(window->StatusBar1.PanelCount(), 2);
+  EXPECT_EQ(window->StatusBar1.PanelText(0), "0");
+  EXPECT_EQ(window->StatusBar1.PanelText(1), "Klar");
+}
+
+TEST_F(FtpWindow, EventsShowTheStateAndTheProgress) {
+  window->IdFTP1WorkBegin(TWorkMode::wmRead, 0);
+  EXPECT_EQ(window->StatusBar1.PanelText(1), "Laster ned data");
+  window->IdFTP1WorkBegin(TWorkMode::wmWrite, 0);
+  EXPECT_EQ(window->StatusBar1.PanelText(1), "Laster opp data");
+  window->IdFTP1Connected();
+  EXPECT_EQ(window->StatusBar1.PanelText(1), "Tilkoblet");
+  window->IdFTP1Disconnected();
+  EXPECT_EQ(window->StatusBar1.PanelText(1), "Frakoblet");
+  window->IdFTP1Work(TWorkMode::wmRead, 42);
+  EXPECT_EQ(window->ProgressBar1.Position(), 42);
+  EXPECT_EQ(window->StatusBar1.PanelText(0), "42");
+}
+
+TEST_F(FtpWindow, UploadIntoTheProfileFolder) {
+  struct Case {
+    std::string folder, server_path;
+  } cases[] = {{"", "up.dat"}, {"sub", "sub/up.dat"}, {"sub/", "sub/up.dat"}};
+  std::filesystem::create_directory(root / "sub");
+  const std::string content(200000, 'u');
+  WriteFile(Local("up.dat"), content);
+  for (const auto& k : cases) {
+    SCOPED_TRACE("folder " + k.folder);
+    std::filesystem::remove(root / k.server_path);
+    UseProfile(server.port(), "writer", "secret", k.folder);
+    ClearLog();
+    WhileWatched([&] { window->SendFil(Local("up.dat")); });
+    EXPECT_EQ(FtpErrorCode, 0);
+    EXPECT_EQ(ReadFile(root / k.server_path), content);
+    EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local("up.dat"),
+                            "FTP: Kobler til 127.0.0.1 som bruker writer", "FTP: Kobler fra."}));
+    EXPECT_FALSE(window->Form().Visible());
+    EXPECT_TRUE(shown_during_work);
+    EXPECT_EQ(states.front(), "Laster opp data");
+    // The window shows before the transfer loads the profile: its caption is the host the
+    // profile held then.
+    EXPECT_EQ(window->Form().Caption(), k.folder.empty() ? "host before" : "127.0.0.1");
+    EXPECT_EQ(window->ftpfil.Caption(), "up.dat");
+    EXPECT_EQ(window->ProgressBar1.Max(), 200000);
+    EXPECT_EQ(window->ProgressBar1.Position(), 200000);
+    EXPECT_EQ(window->StatusBar1.PanelText(0), "200000");
+    EXPECT_EQ(window->StatusBar1.PanelText(1), "Frakoblet");
+  }
+}
+
+TEST_F(FtpWindow, EmptyFileUploadsWithAnEmptyRange) {
+  WriteFile(Local("empty.dat"), "");
+  window->SendFil(Local("empty.dat"));
+  EXPECT_EQ(FtpErrorCode, 0);
+  EXPECT_TRUE(Exists(root / "empty.dat"));
+  EXPECT_EQ(window->ProgressBar1.Max(), 0);
+}
+
+TEST_F(FtpWindow, UploadWithoutALocalSizeMakesNoConnection) {
+  WriteFile(Local("ro.dat"), "x");
+  std::filesystem::permissions(Local("ro.dat"), std::filesystem::perms::owner_write,
+                               std::filesystem::perm_options::remove);
+  for (std::string name : {"missing.dat", "ro.dat"}) {
+    SCOPED_TRACE(name);
+    ClearLog();
+    window->SendFil(Local(name));
+    EXPECT_EQ(FtpErrorCode, 0);
+    EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local(name),
+                            "FTP: Kan ikke finne filstørrelse, avbryter."}));
+    EXPECT_FALSE(Exists(root / name));
+    EXPECT_FALSE(window->Form().Visible());
+    EXPECT_EQ(window->StatusBar1.PanelText(1), "Klar");  // never connected
+  }
+}
+
+TEST_F(FtpWindow, UploadWithAWrongPasswordIs502) {
+  UseProfile(server.port(), "writer", "wrong", "");
+  WriteFile(Local("up.dat"), "x");
+  window->SendFil(Local("up.dat"));
+  EXPECT_EQ(FtpErrorCode, 502);
+  EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local("up.dat"),
+                          "FTP: Kobler til 127.0.0.1 som bruker writer",
+                          "FTP: Feil nr. 502, kunne ikke koble til"}));
+  EXPECT_FALSE(Exists(root / "up.dat"));
+  EXPECT_FALSE(window->Form().Visible());
+}
+
+TEST_F(FtpWindow, StoreRefusedByTheServerIs503AndDisconnects) {
+  UseProfile(server.port(), "reader", "secret", "");
+  WriteFile(Local("up.dat"), "x");
+  window->SendFil(Local("up.dat"));
+  EXPECT_EQ(FtpErrorCode, 503);
+  EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local("up.dat"),
+                          "FTP: Kobler til 127.0.0.1 som bruker reader",
+                          "FTP: Feil nr. 503, kan ikke laste opp filen " + Local("up.dat"),
+                          "FTP: Kobler fra."}));
+  EXPECT_FALSE(window->IdFTP1.Connected());
+  EXPECT_FALSE(window->Form().Visible());
+  EXPECT_FALSE(Exists(root / "up.dat"));
+  // The next transfer starts afresh.
+  UseProfile(server.port(), "writer", "secret", "");
+  window->SendFil(Local("up.dat"));
+  EXPECT_EQ(FtpErrorCode, 0);
+  EXPECT_TRUE(Exists(root / "up.dat"));
+}
+
+TEST_F(FtpWindow, FirstAndLaterDownloadReplaceTheLocalFileSafely) {
+  const std::string path = Local("data.xml");
+  const std::string tmp = Local("data.tmp"), old = Local("data.old");
+  WriteFile(root / "data.xml", "first version");
+  WhileWatched([&] { window->HentFil(path); });
+  EXPECT_EQ(FtpErrorCode, 0);
+  EXPECT_EQ(ReadFile(path), "first version");
+  EXPECT_FALSE(Exists(tmp));
+  EXPECT_FALSE(Exists(old));
+  EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av data.xml til " + Folder(),
+                          "FTP: Kobler til 127.0.0.1 som bruker writer",
+                          "FTP: filstørrelse 13", "FTP: Tilkoblet, henter filen data.xml",
+                          "FTP: Kobler fra.",
+                          "FTP: endret navn på " + tmp + " til " + path}));
+  EXPECT_TRUE(shown_during_work);
+  EXPECT_EQ(states.front(), "Laster ned data");
+  EXPECT_FALSE(window->Form().Visible());
+  EXPECT_EQ(window->ProgressBar1.Max(), 13);
+  EXPECT_EQ(window->ProgressBar1.Position(), 13);
+  EXPECT_EQ(window->StatusBar1.PanelText(0), "13");
+  EXPECT_EQ(window->StatusBar1.PanelText(1), "Frakoblet");
+
+  // Twice more: the second time an old copy exists and is replaced.
+  for (std::string version : {"second version!", "third version!!"}) {
+    SCOPED_TRACE(version);
+    std::string before = ReadFile(path);
+    bool had_old = Exists(old);
+    WriteFile(root / "data.xml", version);
+    ClearLog();
+    window->HentFil(path);
+    EXPECT_EQ(FtpErrorCode, 0);
+    EXPECT_EQ(ReadFile(path), version);
+    EXPECT_EQ(ReadFile(old), before);
+    EXPECT_FALSE(Exists(tmp));
+    Lines want = {"FTP: Starter ny sesjon for nedlasting av data.xml til " + Folder(),
+                  "FTP: Kobler til 127.0.0.1 som bruker writer", "FTP: filstørrelse 15",
+                  "FTP: Tilkoblet, henter filen data.xml", "FTP: Kobler fra."};
+    if (had_old) want.push_back("FTP: slettet midlertidig fil: " + old);
+    want.push_back("FTP: endret navn på " + path + " til " + old);
+    want.push_back("FTP: endret navn på " + tmp + " til " + path);
+    EXPECT_EQ(Log(), want);
+  }
+}
+
+TEST_F(FtpWindow, MissingOrOversizedServerFileChangesNothing) {
+  // Over 2 GiB (sparse on disk) is no 32-bit size: treated as missing.
+  WriteFile(root / "huge.bin", "");
+  std::filesystem::resize_file(root / "huge.bin", 3ull << 30);
+  for (std::string name : {"nothing.bin", "huge.bin"}) {
+    SCOPED_TRACE(name);
+    WriteFile(Local(name), "mine");
+    ClearLog();
+    window->HentFil(Local(name));
+    EXPECT_EQ(FtpErrorCode, 0);
+    EXPECT_EQ(ReadFile(Local(name)), "mine");
+    EXPECT_FALSE(Exists(SwapExtension(Local(name), "tmp")));
+    EXPECT_FALSE(Exists(SwapExtension(Local(name), "old")));
+    EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av " + name + " til " + Folder(),
+                            "FTP: Kobler til 127.0.0.1 som bruker writer",
+                            "FTP: finner ikke filen " + name + ", avbryter forbindelse",
+                            "FTP: 127.0.0.1 frakoblet"}));
+    EXPECT_FALSE(window->Form().Visible());
+    EXPECT_FALSE(window->IdFTP1.Connected());
+  }
+}
+
+TEST_F(FtpWindow, EmptyServerFileLeavesTheLocalFile) {
+  WriteFile(root / "e.dat", "");
+  WriteFile(Local("e.dat"), "mine");
+  window->HentFil(Local("e.dat"));
+  EXPECT_EQ(FtpErrorCode, 0);
+  EXPECT_EQ(ReadFile(Local("e.dat")), "mine");
+  EXPECT_TRUE(Exists(Local("e.tmp")));
+  EXPECT_EQ(ReadFile(Local("e.tmp")), "");
+  EXPECT_EQ(Log().back(), "FTP: Kobler fra.");
+}
+
+TEST_F(FtpWindow, DownloadWithAWrongPasswordIs501) {
+  UseProfile(server.port(), "writer", "wrong", "");
+  WriteFile(root / "d.dat", "theirs");
+  WriteFile(Local("d.dat"), "mine");
+  window->HentFil(Local("d.dat"));
+  EXPECT_EQ(FtpErrorCode, 501);
+  EXPECT_EQ(ReadFile(Local("d.dat")), "mine");
+  EXPECT_FALSE(Exists(Local("d.tmp")));
+  EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av d.dat til " + Folder(),
+                          "FTP: Kobler til 127.0.0.1 som bruker writer",
+                          "FTP: Feil nr. 501, kunne ikke koble til 127.0.0.1 med brukernavn writer"}));
+}
+
+TEST_F(FtpWindow, NoServerIs501And502) {
+  ServerProcess silent("fault_server.py", {"silent"});
+  ASSERT_GT(silent.port(), 0);
+  UseProfile(silent.port(), "writer", "secret", "");
+  window->IdFTP1.ReplyTimeoutMs = 300;
+  WriteFile(Local("d.dat"), "mine");
+  window->HentFil(Local("d.dat"));
+  EXPECT_EQ(FtpErrorCode, 501);
+  window->SendFil(Local("d.dat"));
+  EXPECT_EQ(FtpErrorCode, 502);
+  EXPECT_EQ(ReadFile(Local("d.dat")), "mine");
+  EXPECT_FALSE(window->Form().Visible());
+}
+
+TEST_F(FtpWindow, BrokenDownloadIs500AndKeepsTheLocalFile) {
+  ServerProcess drop("fault_server.py", {"drop"});
+  ASSERT_GT(drop.port(), 0);
+  UseProfile(drop.port(), "writer", "secret", "");
+  WriteFile(Local("d.dat"), "mine");
+  window->HentFil(Local("d.dat"));
+  EXPECT_EQ(FtpErrorCode, 500);
+  EXPECT_EQ(ReadFile(Local("d.dat")), "mine");
+  EXPECT_FALSE(Exists(Local("d.old")));
+  std::string got = ReadFile(Local("d.tmp"));
+  EXPECT_GT(got.size(), 0u);
+  EXPECT_LT(got.size(), 256u * 1024u);
+  Lines log = Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "FTP: Feil nr. 500, kan ikke laste ned filen " + Local("d.dat") +
+                                     ". Sjekk at filen ikke er i bruk.");
+  EXPECT_EQ(log.back(), "FTP: Kobler fra.");
+}
+
+}  // namespace
