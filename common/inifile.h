@@ -1,7 +1,8 @@
 // The in-memory INI file: read whole when it is created, changed in memory, written back whole.
 //
 // On disk: 8-bit text, "[name]" headers, "key=value" entry lines, CR LF line ends when saved
-// (CR LF, LF or a lone CR when loaded). Loading strips every line of blanks and control
+// (CR LF, LF or a lone CR when loaded; a UTF-8 byte-order mark at the start is skipped,
+// so an editor's mark does not hide the first header). Loading strips every line of blanks and control
 // characters at both ends, drops empty lines, comments (";") and lines before the first header,
 // and keeps a line without "=" (it matches no key). Section names and keys compare without
 // regard to ASCII letter case; of repeated names the last one is read and written.

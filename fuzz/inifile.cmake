@@ -1,0 +1,1 @@
+cleaner_fuzzer(inifile_fuzz LIBS common)
