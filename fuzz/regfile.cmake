@@ -1,0 +1,1 @@
+cleaner_fuzzer(regfile_fuzz LIBS platform)
