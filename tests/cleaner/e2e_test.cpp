@@ -1,6 +1,7 @@
 // The built cleaner run as a process, headless, the way a user or a script starts it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
@@ -60,6 +61,39 @@ TEST_F(CleanerRun, ArgumentsAsTheShellGivesThem) {
   EXPECT_EQ(Run({"", "rel"}, work.path()).exit_code, 0);
   EXPECT_FALSE(Exists(work / "rel/f"));
   EXPECT_TRUE(Exists(work / "rel"));
+}
+
+// Real failures: as root nothing stops a deletion, so the run drops to an unprivileged user.
+TEST_F(CleanerRun, FilesAndFoldersThatCannotGoAreLoggedAndTheWorkGoesOn) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
+  const uid_t nobody = 65534;
+  MakeDirs(work / "locked");
+  MakeDirs(work / "free");
+  WriteFile(work / "locked/f", "x");
+  WriteFile(work / "free/g", "x");
+  WriteFile(work / "h", "x");
+  MakeDirs(home / "appdata");
+  chmod(home.path().c_str(), 0755);
+  chmod(work.path().c_str(), 0755);
+  for (std::string p : {work.path(), work / "free", work / "free/g", work / "h", home / "appdata"})
+    ASSERT_EQ(chown(p.c_str(), nobody, nobody), 0) << p;
+  ProcessOptions o;
+  o.cwd = home.path();
+  o.env = {{"APPDATA", home / "appdata"}, {"HOME", home.path()}, {"QT_QPA_PLATFORM", "offscreen"},
+           {"XDG_RUNTIME_DIR", home / "appdata"}};
+  o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "BRASTELO_REGISTRY"};
+  o.uid = nobody;
+  o.gid = nobody;
+  auto r = RunCleaner({work.path()}, o);
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  std::string log = ReadFile(home / "appdata/Brastelo/log/cleaner.log");
+  const std::string top = work.path() + "/";
+  EXPECT_NE(log.find(" FEIL under sletting av filen " + top + "locked/f\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" FEIL under sletting av mappen " + top + "locked/\r\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" Sletter " + top + "h\r\n"), std::string::npos) << log;
+  EXPECT_TRUE(Exists(work / "locked/f"));
+  EXPECT_FALSE(Exists(work / "free"));
+  EXPECT_FALSE(Exists(work / "h"));
 }
 
 }  // namespace

@@ -101,7 +101,12 @@ TEST_F(LogTest, MissingFolderShowsCreateAndCloseBoxesAndStillCounts) {
   LogFileName = dir / "no/such/cleaner.log";
   LogLine("FEIL: tapt");
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0].text, "Feil under oppretting av ny fil: " + LogFileName + "  (2)");
+#ifdef _WIN32
+  const char* kNotFound = "  (3)";  // the folder of the path is missing
+#else
+  const char* kNotFound = "  (2)";
+#endif
+  EXPECT_EQ(boxes[0].text, "Feil under oppretting av ny fil: " + LogFileName + kNotFound);
   EXPECT_EQ(boxes[0].caption, "FEIL");
   EXPECT_EQ(boxes[1].text, "Feil under lukking av fil");
   EXPECT_EQ(boxes[1].caption, "FEIL");

@@ -1,8 +1,10 @@
 // The folder walk against real temporary trees.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <regex>
@@ -22,6 +24,13 @@
 using namespace testing_support;
 
 namespace {
+
+// A relative path written with "/" in the platform's separator, as the walk forms its texts.
+std::string N(std::string path) {
+  for (char& c : path)
+    if (c == '/') c = kSep;
+  return path;
+}
 
 std::vector<std::string> LogMessages(const std::string& file) {
   static const std::regex stamp(R"(^\d\d/\d\d/\d\d( \d\d:\d\d:\d\d)? )");
@@ -48,7 +57,7 @@ class ScanTest : public ::testing::Test {
     TestApplication();
     ui::SetMessageSink([this](const std::string& t, const std::string&) { boxes.push_back(t); });
     LogFileName = logs / "cleaner.log";
-    top = work.path() + "/";
+    top = work.path() + kSep;
     form = std::make_unique<TSlettForm>();
   }
   void TearDown() override {
@@ -79,11 +88,14 @@ TEST_F(ScanTest, EmptiesTheTreeDepthFirstAndKeepsTheTop) {
   auto log = Log();
   ASSERT_EQ(log.size(), 6u);
   EXPECT_EQ(log[0], "Sletter mappen " + top);
-  for (const char* line : {"Sletter mappen S/", "Sletter a.txt", "Sletter S/b.txt",
-                           "Sletter mappen S/T/", "Sletter S/T/c.txt"})
-    EXPECT_NE(IndexOf(log, top + line), std::string::npos) << line;
-  EXPECT_LT(IndexOf(log, top + "Sletter mappen S/"), IndexOf(log, top + "Sletter S/b.txt"));
-  EXPECT_LT(IndexOf(log, top + "Sletter mappen S/T/"), IndexOf(log, top + "Sletter S/T/c.txt"));
+  const std::string entered_s = "Sletter mappen " + top + N("S/");
+  const std::string entered_t = "Sletter mappen " + top + N("S/T/");
+  const std::string b = "Sletter " + top + N("S/b.txt"), c = "Sletter " + top + N("S/T/c.txt");
+  for (const std::string& line : {entered_s, entered_t, b, c, "Sletter " + top + "a.txt"})
+    EXPECT_NE(IndexOf(log, line), std::string::npos) << line;
+  EXPECT_LT(IndexOf(log, entered_s), IndexOf(log, b));
+  EXPECT_LT(IndexOf(log, entered_s), IndexOf(log, entered_t));
+  EXPECT_LT(IndexOf(log, entered_t), IndexOf(log, c));
   EXPECT_EQ(ui::ScreenCursor(), ui::Cursor::Default);
   EXPECT_TRUE(boxes.empty());
 }
@@ -92,8 +104,8 @@ TEST_F(ScanTest, LogLinesCarryThePlainConcatenatedPaths) {
   MakeDirs(work / "S");
   WriteFile(work / "S/b.txt", "b");
   Empty();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"Sletter mappen " + top, "Sletter mappen " + top + "S/",
-                                              "Sletter " + top + "S/b.txt"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Sletter mappen " + top, "Sletter mappen " + top + N("S/"),
+                                              "Sletter " + top + N("S/b.txt")}));
 }
 
 TEST_F(ScanTest, AnEmptyTopFolderGivesOneLineAndShowsItsDotEntries) {
@@ -103,6 +115,7 @@ TEST_F(ScanTest, AnEmptyTopFolderGivesOneLineAndShowsItsDotEntries) {
   EXPECT_TRUE(caption == top + "." || caption == top + "..") << caption;
 }
 
+#ifndef _WIN32  // POSIX permissions and links; Windows has its own cases
 TEST_F(ScanTest, HiddenAndReadOnlyFilesAreDeleted) {
   WriteFile(work / ".skjult", "h");
   WriteFile(work / "lese", "r");
@@ -155,14 +168,16 @@ TEST_F(ScanTest, AFolderSwappedForALinkBeforeTheDescentIsNotEntered) {
   EXPECT_EQ(IndexOf(log, "Sletter " + top + "S/canary"), std::string::npos);
 }
 
+#endif
+
 TEST_F(ScanTest, AFolderThatVanishedIsLoggedAndItsRemovalFails) {
   MakeDirs(work / "S");
   form->BeforeDescend = [&](const std::string& folder) {
-    if (folder == top + "S/") RemoveTree(work / "S");
+    if (folder == top + "S" + kSep) RemoveTree(work / "S");
   };
   Empty();
-  EXPECT_EQ(Log(), (std::vector<std::string>{"Sletter mappen " + top, "Sletter mappen " + top + "S/",
-                                              "FEIL under sletting av mappen " + top + "S/"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"Sletter mappen " + top, "Sletter mappen " + top + "S" + kSep,
+                                              "FEIL under sletting av mappen " + top + "S" + kSep}));
 }
 
 TEST_F(ScanTest, TheCursorIsBusyWhileAFolderIsWalked) {
@@ -174,6 +189,7 @@ TEST_F(ScanTest, TheCursorIsBusyWhileAFolderIsWalked) {
   EXPECT_EQ(ui::ScreenCursor(), ui::Cursor::Default);
 }
 
+#ifndef _WIN32  // the handle limit is a POSIX resource limit
 TEST_F(ScanTest, ATreeFarDeeperThanThePathLimitIsEmptiedWithFewHandles) {
   constexpr int kDepth = 2000;
   MakeDeepTree(work.path(), kDepth, "dddddddd");
@@ -195,6 +211,7 @@ TEST_F(ScanTest, ATreeFarDeeperThanThePathLimitIsEmptiedWithFewHandles) {
                           [](const std::string& l) { return l.rfind("FEIL", 0) == 0; }),
             0);
 }
+#endif
 
 // The show handler's reading of the one argument.
 class FormShowTest : public ScanTest {
@@ -213,7 +230,7 @@ class FormShowTest : public ScanTest {
 };
 
 TEST_F(FormShowTest, OneArgumentWithOrWithoutSeparatorEmptiesThatFolder) {
-  for (std::string arg : std::vector<std::string>{work.path(), work.path() + "/"}) {
+  for (std::string arg : std::vector<std::string>{work.path(), work.path() + kSep}) {
     WriteFile(work / "a", "a");
     Run({arg});
     EXPECT_EQ(form->TopFolder, top);
@@ -234,7 +251,7 @@ TEST_F(FormShowTest, PercentFormNamesTheFolderThroughTheEnvironment) {
 TEST_F(FormShowTest, AnEmptyFolderTextIsAnErrorAndDeletesNothing) {
   WriteFile(work / "a", "a");
   unsetenv("CLEANER_NO_SUCH_NAME");
-  for (std::string arg : std::vector<std::string>{"%CLEANER_NO_SUCH_NAME%", "%", "%x", work.path() + "/%X%"}) {
+  for (std::string arg : std::vector<std::string>{"%CLEANER_NO_SUCH_NAME%", "%", "%x", work.path() + kSep + "%X%"}) {
     error.clear();
     Run({arg});
     EXPECT_FALSE(error.empty()) << arg;

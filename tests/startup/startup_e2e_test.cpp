@@ -162,7 +162,7 @@ TEST_F(StartupRun, TheLoginLineFollowsTheRegistry) {
     Run(options);
     auto log = Log();
     EXPECT_TRUE(Has(log, c.login)) << c.name << "\n" << ReadFile(maker + "log/cleaner.log");
-    EXPECT_TRUE(Has(log, "BRUKER: OLA.NORDMANN")) << c.name;  // the environment, not the key
+    EXPECT_TRUE(Has(log, "BRUKER: KARI")) << c.name;  // the logon key, upper-cased
   }
 }
 
