@@ -1,0 +1,107 @@
+#!/usr/bin/python3
+"""Times the system's FTP client against curl, both in active mode over loopback, uploading
+and downloading the same file to and from the same real FTP server (tests/transfer/ftp_server.py).
+
+The two clients run alternately (each first in every other round), several rounds each way; the script prints the median
+throughput of each, their ratio, and each client's peak memory.
+Goal: at least 0.9 times curl's throughput each way, with memory that does not grow with the
+file size (compare --size 50 and 200).
+
+  bench/ftp_bench.py [--driver build/release/bench/ftp_bench_driver] [--size 200] [--rounds 3]
+
+Build the driver first: cmake --build build/release --target ftp_bench_driver
+"""
+import argparse
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+USER, PASSWORD = "writer", "secret"
+
+
+def timed(cmd):
+    """Runs cmd; returns (seconds, peak resident KiB) of that child alone."""
+    start = time.perf_counter()
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    _, status, usage = os.wait4(proc.pid, 0)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"{' '.join(cmd)} failed: {proc.stderr.read().decode()}")
+    return elapsed, usage.ru_maxrss
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    p = argparse.ArgumentParser()
+    p.add_argument("--driver", default=os.path.join(here, "..", "build", "release", "bench",
+                                                    "ftp_bench_driver"))
+    p.add_argument("--size", type=int, default=200, help="MiB")
+    p.add_argument("--rounds", type=int, default=3)
+    args = p.parse_args()
+    if not os.path.exists(args.driver):
+        sys.exit(f"no driver at {args.driver}; build the ftp_bench_driver target")
+
+    scratch = tempfile.mkdtemp(prefix="ftp-bench-")
+    server = None
+    try:
+        root = os.path.join(scratch, "root")
+        local = os.path.join(scratch, "local")
+        os.makedirs(root)
+        os.makedirs(local)
+        source = os.path.join(local, "source.bin")
+        with open(source, "wb") as f:
+            chunk = os.urandom(1 << 20)
+            for _ in range(args.size):
+                f.write(chunk)
+        server = subprocess.Popen(
+            ["/usr/bin/python3", os.path.join(here, "..", "tests", "transfer", "ftp_server.py"), root],
+            stdout=subprocess.PIPE)
+        port = int(server.stdout.readline())
+        url = f"ftp://{USER}:{PASSWORD}@127.0.0.1:{port}/"
+        curl = ["curl", "-s", "-S", "--ftp-port", "127.0.0.1", "--disable-eprt"]
+        ours = [args.driver]
+
+        def run(way, who):
+            remote = f"{who}-{way}.bin"
+            if way == "put":
+                cmd = (curl + ["-T", source, url + remote] if who == "curl" else
+                       ours + ["put", str(port), USER, PASSWORD, source, remote])
+            else:
+                shutil.copyfile(source, os.path.join(root, remote))
+                target = os.path.join(local, remote)
+                cmd = (curl + ["-o", target, url + remote] if who == "curl" else
+                       ours + ["get", str(port), USER, PASSWORD, target, remote])
+            os.sync()  # each run starts with no other writes pending
+            seconds, rss = timed(cmd)
+            moved = os.path.join(root if way == "put" else local, remote)
+            if os.path.getsize(moved) != args.size << 20:
+                sys.exit(f"{who} {way}: wrong size")
+            os.remove(moved)
+            return seconds, rss
+
+        for way in ("put", "get"):
+            times = {"ours": [], "curl": []}
+            peak = {"ours": 0, "curl": 0}
+            for r in range(args.rounds):
+                for who in (("ours", "curl") if r % 2 == 0 else ("curl", "ours")):
+                    seconds, rss = run(way, who)
+                    times[who].append(seconds)
+                    peak[who] = max(peak[who], rss)
+            rate = {w: args.size / statistics.median(t) for w, t in times.items()}
+            label = "upload  " if way == "put" else "download"
+            print(f"{label} {args.size} MiB: ours {rate['ours']:7.1f} MiB/s, curl {rate['curl']:7.1f} MiB/s, "
+                  f"ratio {rate['ours'] / rate['curl']:.2f}; peak memory ours {peak['ours'] // 1024} MiB, "
+                  f"curl {peak['curl'] // 1024} MiB")
+    finally:
+        if server:
+            server.terminate()
+            server.wait()
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
