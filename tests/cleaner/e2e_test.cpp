@@ -1,7 +1,9 @@
 // The built cleaner run as a process, headless, the way a user or a script starts it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
@@ -63,6 +65,7 @@ TEST_F(CleanerRun, ArgumentsAsTheShellGivesThem) {
   EXPECT_TRUE(Exists(work / "rel"));
 }
 
+#ifndef _WIN32  // users and owners are POSIX here
 // Real failures: as root nothing stops a deletion, so the run drops to an unprivileged user.
 TEST_F(CleanerRun, FilesAndFoldersThatCannotGoAreLoggedAndTheWorkGoesOn) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
@@ -95,5 +98,6 @@ TEST_F(CleanerRun, FilesAndFoldersThatCannotGoAreLoggedAndTheWorkGoesOn) {
   EXPECT_FALSE(Exists(work / "free"));
   EXPECT_FALSE(Exists(work / "h"));
 }
+#endif
 
 }  // namespace

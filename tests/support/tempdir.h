@@ -4,6 +4,12 @@
 
 namespace testing_support {
 
+#ifdef _WIN32
+inline constexpr char kSep = '\\';
+#else
+inline constexpr char kSep = '/';
+#endif
+
 // A fresh folder under the system's temporary folder, removed with everything in it.
 class TempDir {
  public:
@@ -13,7 +19,7 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
   const std::string& path() const { return path_; }  // no trailing separator
-  std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+  std::string operator/(const std::string& rel) const { return path_ + kSep + rel; }
 
  private:
   std::string path_;

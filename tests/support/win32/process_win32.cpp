@@ -1,0 +1,109 @@
+#include <windows.h>
+
+#include <map>
+#include <thread>
+
+#include "tests/support/process.h"
+
+namespace testing_support {
+
+namespace {
+// Quoted the way the system splits a command line: double quotes keep blanks together.
+std::string Quote(const std::string& arg) {
+  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+  return "\"" + arg + "\"";
+}
+
+// The test's environment with the options applied, as a block for CreateProcessA.
+std::string EnvironmentBlock(const ProcessOptions& options) {
+  std::map<std::string, std::string> vars;  // upper-case name -> "Name=value"
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  };
+  char* env = GetEnvironmentStringsA();
+  for (const char* p = env; p && *p; p += lstrlenA(p) + 1) {
+    std::string entry = p;
+    auto eq = entry.find('=', 1);
+    if (eq != std::string::npos) vars[upper(entry.substr(0, eq))] = entry;
+  }
+  if (env) FreeEnvironmentStringsA(env);
+  for (const auto& name : options.unset) vars.erase(upper(name));
+  for (const auto& [k, v] : options.env) vars[upper(k)] = k + "=" + v;
+  std::string block;
+  for (const auto& [k, entry] : vars) {
+    block += entry;
+    block += '\0';
+  }
+  block += '\0';
+  return block;
+}
+
+void Drain(HANDLE pipe, std::string* out) {
+  char buf[65536];
+  DWORD got = 0;
+  while (ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got > 0) out->append(buf, got);
+}
+}  // namespace
+
+ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  ProcessResult result;
+  if (argv.empty()) return result;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  HANDLE out_r, out_w, err_r, err_w;
+  if (!CreatePipe(&out_r, &out_w, &inherit, 0)) return result;
+  if (!CreatePipe(&err_r, &err_w, &inherit, 0)) {
+    CloseHandle(out_r);
+    CloseHandle(out_w);
+    return result;
+  }
+  SetHandleInformation(out_r, HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(err_r, HANDLE_FLAG_INHERIT, 0);
+
+  std::string line;
+  for (const auto& a : argv) line += (line.empty() ? "" : " ") + Quote(a);
+  std::string env = EnvironmentBlock(options);
+  STARTUPINFOA si{};
+  si.cb = sizeof si;
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+  si.hStdOutput = out_w;
+  si.hStdError = err_w;
+  PROCESS_INFORMATION pi{};
+  BOOL started = CreateProcessA(argv[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0,
+                                env.data(), options.cwd.empty() ? nullptr : options.cwd.c_str(),
+                                &si, &pi);
+  CloseHandle(out_w);
+  CloseHandle(err_w);
+  if (!started) {
+    CloseHandle(out_r);
+    CloseHandle(err_r);
+    return result;
+  }
+  std::thread out_reader(Drain, out_r, &result.out);
+  std::thread err_reader(Drain, err_r, &result.err);
+  DWORD wait = WaitForSingleObject(pi.hProcess, static_cast<DWORD>(options.timeout_seconds) * 1000);
+  if (wait != WAIT_OBJECT_0) {
+    result.timed_out = true;
+    TerminateProcess(pi.hProcess, 1);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+  }
+  out_reader.join();
+  err_reader.join();
+  DWORD code = 0;
+  if (!result.timed_out && GetExitCodeProcess(pi.hProcess, &code)) result.exit_code = static_cast<int>(code);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  CloseHandle(out_r);
+  CloseHandle(err_r);
+  return result;
+}
+
+ProcessResult RunCleaner(const std::vector<std::string>& args, const ProcessOptions& options) {
+  std::vector<std::string> argv{CLEANER_EXE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProcess(argv, options);
+}
+
+}  // namespace testing_support
