@@ -17,9 +17,15 @@ extern std::int32_t FtpErrorCode;
 
 extern const char* const DefaultFtpHost;
 extern const char* const DefaultFtpUser;
-// The default password, read from the settings (never written there by the program).
+// The default password: the key "DefaultFtpPassword" of the section "STANDARD", read without
+// changing CurrentSection and never written by the program; "tulvebrak" when it is not set.
 std::string DefaultFtpPassword();
 
+// The profile lives in "SERVER-SETTING-FTP"; each operation leaves CurrentSection at "STANDARD".
+// Replaces all five fields from the settings (a missing key gives an empty field, port 0).
 void LoadFtpProfile();
+// Overwrites the six keys of the default profile in memory; other keys of the section stay.
 void WriteDefaultFtpProfile();
+// Loads the profile; without a host, writes the defaults and lets the user review them in the
+// server settings dialog first. An empty user or password takes its default in memory only.
 void EnsureFtpProfile();
