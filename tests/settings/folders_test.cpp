@@ -23,6 +23,15 @@ using testing_support::WriteFile;
 
 namespace {
 
+using testing_support::kSep;
+const std::string S(1, kSep);
+
+#ifdef _WIN32
+constexpr int kAlreadyExists = 183, kParentMissing = 3;
+#else
+constexpr int kAlreadyExists = 17, kParentMissing = 2;
+#endif
+
 const char* const kTree[] = {
     "etc",         "log",          "archive",          "data",     "data\\morvelin",
     "data\\dusko", "data\\zk4",    "data\\docs",       "spool",    "export",
@@ -88,7 +97,7 @@ class FoldersTest : public ::testing::Test {
 
   TempDir dir;
   const std::string appdata = dir / "roaming";
-  const std::string maker = appdata + "/Brastelo/";
+  const std::string maker = appdata + S + "Brastelo" + S;
   const std::string ini = dir / "BRASTELO.INI";
   EnvVar env{"APPDATA", appdata.c_str()};
 };
@@ -96,6 +105,9 @@ class FoldersTest : public ::testing::Test {
 TEST_F(FoldersTest, MakerFolderBinding) {
   EXPECT_EQ(MakerFolder(), maker);
   EnvVar no_appdata("APPDATA", nullptr);
+#ifdef _WIN32
+  EXPECT_EQ(MakerFolder(), "\\Brastelo\\");
+#else
   {
     EnvVar xdg("XDG_CONFIG_HOME", "/x/config");
     EXPECT_EQ(MakerFolder(), "/x/config/Brastelo/");
@@ -107,17 +119,19 @@ TEST_F(FoldersTest, MakerFolderBinding) {
   }
   EnvVar no_home("HOME", nullptr);
   EXPECT_EQ(MakerFolder(), "/Brastelo/");
+#endif
 }
 
 TEST_F(FoldersTest, GetFolderDefaultsCreatesStoresAndSaves) {
-  EXPECT_EQ(GetFolder("tmp"), maker + "tmp/");
-  EXPECT_TRUE(platform::DirectoryExists(maker + "tmp"));
-  EXPECT_EQ(ReadFile(ini), "[FOLDERS]\r\ntmp_folder=" + maker + "tmp/\r\n\r\n");
+  const std::string tmp = maker + "tmp" + S, xml = maker + "export" + S + "xml" + S;
+  EXPECT_EQ(GetFolder("tmp"), tmp);
+  EXPECT_TRUE(platform::DirectoryExists(tmp));
+  EXPECT_EQ(ReadFile(ini), "[FOLDERS]\r\ntmp_folder=" + tmp + "\r\n\r\n");
 
-  EXPECT_EQ(GetFolder("export\\xml"), maker + "export/xml/");
-  EXPECT_TRUE(platform::DirectoryExists(maker + "export/xml"));
-  EXPECT_EQ(ReadFile(ini), "[FOLDERS]\r\ntmp_folder=" + maker + "tmp/\r\nexport\\xml_folder=" +
-                               maker + "export/xml/\r\n\r\n");
+  EXPECT_EQ(GetFolder("export\\xml"), xml);
+  EXPECT_TRUE(platform::DirectoryExists(xml));
+  EXPECT_EQ(ReadFile(ini),
+            "[FOLDERS]\r\ntmp_folder=" + tmp + "\r\nexport\\xml_folder=" + xml + "\r\n\r\n");
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -125,10 +139,10 @@ TEST_F(FoldersTest, StoredPathGetsItsSeparatorAndIsStoredBack) {
   const std::string work = dir / "work";
   WriteFile(ini, "[folders]\r\nTMP_FOLDER=" + work + "\r\n");
   OpenSettingsFile(ini);
-  EXPECT_EQ(GetFolder("tmp"), work + "/");
+  EXPECT_EQ(GetFolder("tmp"), work + S);
   EXPECT_TRUE(platform::DirectoryExists(work));
   EXPECT_FALSE(Exists(maker));
-  EXPECT_EQ(ReadFile(ini), "[folders]\r\ntmp_folder=" + work + "/\r\n\r\n");
+  EXPECT_EQ(ReadFile(ini), "[folders]\r\ntmp_folder=" + work + S + "\r\n\r\n");
 }
 
 TEST_F(FoldersTest, EmptyNameGivesTheMakerFolderAndTouchesNothing) {
@@ -141,39 +155,41 @@ TEST_F(FoldersTest, EmptyNameGivesTheMakerFolderAndTouchesNothing) {
 TEST_F(FoldersTest, CurrentSectionIsRestored) {
   SelectSection("SERVER-SETTING-FTP");
   GetFolder("log");
-  SetFolder("data", "/d");
+  SetFolder("data", S + "d");
   EXPECT_EQ(CurrentSection, "SERVER-SETTING-FTP");
   EXPECT_FALSE(SettingsFile->SectionExists("SERVER-SETTING-FTP"));
-  EXPECT_EQ(SettingsFile->ReadString("FOLDERS", "data_folder", ""), "/d/");
+  EXPECT_EQ(SettingsFile->ReadString("FOLDERS", "data_folder", ""), S + "d" + S);
 }
 
 TEST_F(FoldersTest, SetFolderOnlyStoresInMemory) {
   SetFolder("tmp", "");
-  SetFolder("etc", "/e/");
+  SetFolder("etc", dir / "e");
   EXPECT_EQ(SettingsFile->ReadString("FOLDERS", "tmp_folder", "-"), "");
-  EXPECT_EQ(SettingsFile->ReadString("FOLDERS", "etc_folder", "-"), "/e/");
+  EXPECT_EQ(SettingsFile->ReadString("FOLDERS", "etc_folder", "-"), dir / "e" + S);
   EXPECT_FALSE(Exists(ini));
-  EXPECT_FALSE(Exists("/e"));
+  EXPECT_FALSE(Exists(dir / "e"));
 }
 
 TEST_F(FoldersTest, ReadOnlySettingsFileIsNotWritten) {
   WriteFile(ini, "[STANDARD]\r\n");
   OpenSettingsFile(ini);
   ASSERT_TRUE(platform::SetAttributes(ini, platform::faReadOnly));
-  EXPECT_EQ(GetFolder("data"), maker + "data/");
+  EXPECT_EQ(GetFolder("data"), maker + "data" + S);
   EXPECT_EQ(ReadFile(ini), "[STANDARD]\r\n");
-  EXPECT_EQ(SettingsFile->ReadString("FOLDERS", "data_folder", ""), maker + "data/");
+  EXPECT_EQ(SettingsFile->ReadString("FOLDERS", "data_folder", ""), maker + "data" + S);
   platform::SetAttributes(ini, 0);
 }
 
 TEST_F(FoldersTest, MkdirsafeLogsTheOutcome) {
   mkdirsafe(dir / "one");
   mkdirsafe(dir / "one");
-  mkdirsafe(dir / "missing/two");
+  mkdirsafe(dir / "missing" + S + "two");
+  const std::string exists = "FEIL: [mkdirsafe:" + std::to_string(kAlreadyExists) + "] ";
+  const std::string missing = "FEIL: [mkdirsafe:" + std::to_string(kParentMissing) + "] ";
   EXPECT_EQ(Messages(), (std::vector<std::string>{
                             "Oppretter mappen " + dir / "one",
-                            "FEIL: [mkdirsafe:17] kan ikke opprette mappen " + dir / "one",
-                            "FEIL: [mkdirsafe:2] kan ikke opprette mappen " + dir / "missing/two",
+                            exists + "kan ikke opprette mappen " + dir / "one",
+                            missing + "kan ikke opprette mappen " + dir / "missing" + S + "two",
                         }));
   EXPECT_EQ(ErrorCount, 2);
 }
@@ -191,23 +207,23 @@ TEST_F(FoldersTest, CreateFolderTreeFreshAndAgain) {
   EXPECT_FALSE(Exists(ini));  // registered, not saved
 
   const std::string doc =
-      platform::ExpandFileName(platform::ExtractFilePath(platform::ExePath()) + "../doc") + "/";
+      platform::ExpandFileName(platform::ExtractFilePath(platform::ExePath()) + ".." + S + "doc") + S;
   std::string saved = "[FOLDERS]\r\ndoc_folder=" + doc + "\r\n";
   for (const char* sub : kTree)
-    saved += std::string(sub) + "_folder=" + maker + platform::NativePath(sub) + "/\r\n";
+    saved += std::string(sub) + "_folder=" + maker + platform::NativePath(sub) + S + "\r\n";
   saved += "\r\n";
   ASSERT_TRUE(SaveSettingsFile());
   EXPECT_EQ(ReadFile(ini), saved);
   EXPECT_FALSE(Exists(doc));  // the doc folder is registered, not created
 
   // Over the existing tree every subfolder fails with "already exists" and is registered again.
-  SetFolder("tmp", "/elsewhere");
+  SetFolder("tmp", dir / "elsewhere");
   std::remove(LogFileName.c_str());
   CreateFolderTree();
   expected = {"Oppretter mappen " + maker + " med undermapper"};
   for (const char* sub : kTree)
-    expected.push_back("FEIL: [mkdirsafe:17] kan ikke opprette mappen " + maker +
-                       platform::NativePath(sub));
+    expected.push_back("FEIL: [mkdirsafe:" + std::to_string(kAlreadyExists) +
+                       "] kan ikke opprette mappen " + maker + platform::NativePath(sub));
   EXPECT_EQ(Messages(), expected);
   EXPECT_EQ(ErrorCount, 22);
   ASSERT_TRUE(SaveSettingsFile());
@@ -222,7 +238,7 @@ TEST_F(FoldersTest, TreeLinesLoggedBeforeTheLogIsNamedAreKept) {
   const auto messages = Messages();
   ASSERT_EQ(messages.size(), 23u);
   EXPECT_EQ(messages.front(), "Oppretter mappen " + maker + " med undermapper");
-  EXPECT_EQ(messages.back(), "Oppretter mappen " + maker + "maler/zk4");
+  EXPECT_EQ(messages.back(), "Oppretter mappen " + maker + "maler" + S + "zk4");
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ TEST_F(SettingsTest, KeysAndValuesAreCutTo255) {
   EXPECT_EQ(ReadSetting("file"), value.substr(0, 255));
 }
 
+#ifndef _WIN32
+// Linux text is UTF-8; the Windows build's ANSI text is cut at the byte.
 TEST_F(SettingsTest, CutsNeverSplitAUtf8Sequence) {
   const std::string oe = "\xc3\xb8";            // 2 bytes
   const std::string euro = "\xe2\x82\xac";      // 3 bytes
@@ -107,6 +109,7 @@ TEST_F(SettingsTest, CutsNeverSplitAUtf8Sequence) {
   WriteSetting("k", std::string(254, 'a') + oe);
   EXPECT_EQ(ReadSetting("k"), std::string(254, 'a'));
 }
+#endif
 
 TEST_F(SettingsTest, IntegersRoundTrip) {
   Open("");
@@ -144,7 +147,7 @@ TEST_F(SettingsTest, ReadOnlyIsTheAttribute) {
 }
 
 TEST_F(SettingsTest, SaveIntoAMissingFolderFailsCleanly) {
-  OpenSettingsFile(dir / "no/such/BRASTELO.INI");
+  OpenSettingsFile(dir / "no" + testing_support::kSep + "BRASTELO.INI");
   WriteSetting("k", "v");
   EXPECT_FALSE(SaveSettingsFile());
   EXPECT_FALSE(testing_support::Exists(dir / "no"));
