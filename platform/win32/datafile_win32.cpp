@@ -27,7 +27,10 @@ bool DataFile::OpenRead(const std::string& path) {
 
 bool DataFile::OpenReadWrite(const std::string& path) {
   if (handle_) Close();
-  // The system refuses write access to a file with the read-only attribute, to everyone.
+  // The system refuses write access to a file with the read-only attribute, to everyone;
+  // asked first, so an emulation that maps the attribute to permissions behaves the same.
+  DWORD attr = GetFileAttributesA(path.c_str());
+  if (attr != INVALID_FILE_ATTRIBUTES && (attr & FILE_ATTRIBUTE_READONLY)) return false;
   handle_ = Open(path, GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
   return handle_ != nullptr;
 }

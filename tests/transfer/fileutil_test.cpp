@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/fs.h"
 #include "tests/support/tempdir.h"
 #include "transfer/ftpform.h"
 
@@ -44,8 +45,7 @@ TEST_F(FileSizes, MeasureOnlyFilesThatOpenForReadingAndWriting) {
   WriteFile(dir / "five", "12345");
   WriteFile(dir / "empty", "");
   WriteFile(dir / "locked", "123");
-  std::filesystem::permissions(dir / "locked", std::filesystem::perms::owner_write,
-                               std::filesystem::perm_options::remove);
+  ASSERT_TRUE(platform::SetAttributes(dir / "locked", platform::faReadOnly));
   struct Case {
     std::string name;
     std::int32_t local;
