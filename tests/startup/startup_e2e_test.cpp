@@ -197,6 +197,20 @@ TEST_F(StartupRun, ClearingTheLogAtStartKeepsTheNewLines) {
   EXPECT_FALSE(Has(log, "gammel linje"));
 }
 
+TEST_F(StartupRun, ALogThatCannotBeClearedDoesNotStopTheProgram) {
+  RunIdle();
+  RemoveTree(maker + "log/cleaner.log");
+  MakeDirs(maker + "log/cleaner.log");  // a folder where the log file should be
+  WriteFile(maker + "etc/BRASTELO.INI", "[STANDARD]\r\nClearLogFileOnStartup=1\r\nProgramDebug=1\r\n");
+  MakeDirs(home / "work");
+  WriteFile(home / "work/f", "x");
+  auto r = Run({home / "work"});
+  EXPECT_NE(r.err.find("Feil under oppretting av ny fil: " + maker + "log/cleaner.log"),
+            std::string::npos)
+      << r.err;
+  EXPECT_FALSE(Exists(home / "work/f")) << "the work went on";
+}
+
 TEST_F(StartupRun, TheSweepEmptiesTheFourTemporaryFolders) {
   const std::string spool = home / "spool/PRINTERS";
   for (std::string dir : {maker + "tmp", home / "temp", home / "windows/temp", spool}) {
