@@ -44,7 +44,7 @@ void TSlettForm::FormShow() {
 
 namespace {
 void ServeMessages() {
-  if (auto* app = ui::Application::Instance()) app->ProcessMessages();
+  if (auto* app = ui::Application::Instance()) app->KeepResponsive();
 }
 }  // namespace
 
@@ -104,9 +104,9 @@ void TSlettForm::Scan(const std::string& Folder) {
     Label1.SetCaption(path + name);
     Label1.Repaint();
     if (!(frame.entry.attr & platform::faDirectory)) {
-      if (frame.entry.attr & platform::faReadOnly) frame.dir->ClearAttributes(name);
       LogLine("Sletter " + path + name);
-      if (!frame.dir->DeleteEntry(name)) LogLine("FEIL under sletting av filen " + path + name);
+      if (!frame.dir->DeleteEntry(frame.entry))
+        LogLine("FEIL under sletting av filen " + path + name);
     } else if (name != "." && name != "..") {
       path += name;
       path += platform::kPathDelim;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/clock.h"
-#include "platform/fs.h"
 #include "ui/message_box.h"
 
 std::string LogFileName;
@@ -30,12 +29,17 @@ bool StartsWith(const std::string& text, const char* prefix) {
 EInOutError::EInOutError(int c)
     : std::runtime_error("I/O error " + std::to_string(c)), code(c) {}
 
+namespace {
+void ReportOpenFailure(const std::string& FileName, int code) {
+  ui::MessageBox("Feil under åpning av " + FileName + "  (" + std::to_string(code) + ")",
+                 kCaption);
+}
+}  // namespace
+
 int OpenAppend(TextFile& F, const std::string& FileName) {
   F.buffer.clear();
   int code = F.file.OpenAppend(FileName);
-  if (code != 0)
-    ui::MessageBox("Feil under åpning av " + FileName + "  (" + std::to_string(code) + ")",
-                   kCaption);
+  if (code != 0) ReportOpenFailure(FileName, code);
   return code;
 }
 
@@ -75,10 +79,12 @@ int CloseText(TextFile& F) {
 
 int AppendLine(const std::string& FileName, const std::string& Line) {
   TextFile f;
-  if (platform::FileExists(FileName))
-    OpenAppend(f, FileName);
-  else
+  int code = 0;
+  if (f.file.OpenAppendExisting(FileName, code)) {
+    if (code != 0) ReportOpenFailure(FileName, code);
+  } else {
     OpenRewrite(f, FileName);
+  }
   WriteLine(f, Line);
   return CloseText(f);
 }

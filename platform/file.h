@@ -14,6 +14,9 @@ class OutFile {
 
   // 0 or the operating system's error number.
   int OpenAppend(const std::string& path);   // the file must exist
+  // OpenAppend when a file of that name exists (a folder does not count): true, with the
+  // code; false when there is none. One step instead of a look-up and an open per line.
+  bool OpenAppendExisting(const std::string& path, int& code);
   int OpenRewrite(const std::string& path);  // created or emptied
   int Write(const char* data, std::size_t size);
   int Close();

@@ -27,10 +27,12 @@ class OpenFolder {
   // Next entry of the listing, "." and ".." included where the OS has them.
   virtual bool Next(DirEntry& entry) = 0;
 
-  // The entry operations of the walk, all relative to this folder.
-  virtual bool ClearAttributes(const std::string& name) = 0;
-  virtual bool DeleteEntry(const std::string& name) = 0;  // a file or a link
-  virtual bool RemoveSub(const std::string& name) = 0;    // an empty real subfolder
+  // Deletes a file or a link of this folder. A read-only file has its attributes cleared to
+  // none first, as the system does; where read-only does not stop a deletion (POSIX), the
+  // attributes are looked at only when the deletion failed, which leaves the same result
+  // without a look-up per file.
+  virtual bool DeleteEntry(const DirEntry& entry) = 0;
+  virtual bool RemoveSub(const std::string& name) = 0;  // an empty real subfolder
 };
 
 }  // namespace platform

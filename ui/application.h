@@ -26,6 +26,10 @@ class Application {
   void Run();
   // Serves the pending window messages and returns.
   void ProcessMessages();
+  // Serves them once a few milliseconds have passed since they were last served here: cheap
+  // enough to call after every step of a long piece of work on the window thread, where asking
+  // the toolkit each time would cost more than the step.
+  void KeepResponsive();
   void Terminate();
   bool Terminated() const;
   // True when no user can see or answer a window (the offscreen platform).

@@ -17,6 +17,11 @@ int OutFile::OpenAppend(const std::string& path) {
   return fd_ >= 0 ? 0 : errno;
 }
 
+bool OutFile::OpenAppendExisting(const std::string& path, int& code) {
+  code = OpenAppend(path);
+  return !(code == ENOENT || code == ENOTDIR || code == EISDIR);
+}
+
 int OutFile::OpenRewrite(const std::string& path) {
   if (fd_ >= 0) Close();
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);

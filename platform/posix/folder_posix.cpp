@@ -62,21 +62,11 @@ class PosixFolder final : public OpenFolder {
     return true;
   }
 
-  bool ClearAttributes(const std::string& name) override {
+  bool DeleteEntry(const DirEntry& entry) override {
     if (!dir_) return false;
-    // Through a handle opened without following links, so a link swapped in is never
-    // followed to a file outside.
-    int fd = openat(dirfd(dir_), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    struct stat st;
-    bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) &&
-              fchmod(fd, (st.st_mode & 07777) | S_IWUSR) == 0;
-    close(fd);
-    return ok;
-  }
-
-  bool DeleteEntry(const std::string& name) override {
-    return dir_ && unlinkat(dirfd(dir_), name.c_str(), 0) == 0;
+    if (unlinkat(dirfd(dir_), entry.name.c_str(), 0) == 0) return true;
+    ClearReadOnly(entry.name);
+    return false;
   }
 
   bool RemoveSub(const std::string& name) override {
@@ -84,6 +74,19 @@ class PosixFolder final : public OpenFolder {
   }
 
  private:
+  // Gives the owner write permission back, the system's "attributes to none", to a read-only
+  // file.
+  void ClearReadOnly(const std::string& name) {
+    // Through a handle opened without following links, so a link swapped in is never
+    // followed to a file outside.
+    int fd = openat(dirfd(dir_), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat st;
+    if (fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR))
+      fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
+    close(fd);
+  }
+
   void Attach(int fd) {
     struct stat st;
     if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -111,7 +114,8 @@ class PosixFolder final : public OpenFolder {
     std::uint32_t attr = d->d_name[0] == '.' ? std::uint32_t(faHidden) : 0u;
     unsigned char type = d->d_type;
     if (type == DT_DIR) return attr | faDirectory;
-    if (type == DT_LNK) return attr;
+    // Read-only is looked up by DeleteEntry when it matters.
+    if (type != DT_UNKNOWN) return attr;
     struct stat st;
     if (fstatat(dirfd(dir_), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return attr;
     if (S_ISDIR(st.st_mode)) return attr | faDirectory;

@@ -1,4 +1,5 @@
 #include "platform/file.h"
+#include "platform/fs.h"
 #include "platform/win32/win.h"
 
 namespace platform {
@@ -26,6 +27,12 @@ int OutFile::OpenAppend(const std::string& path) {
   }
   handle_ = h;
   return 0;
+}
+
+bool OutFile::OpenAppendExisting(const std::string& path, int& code) {
+  if (!FileExists(path)) return false;
+  code = OpenAppend(path);
+  return true;
 }
 
 int OutFile::OpenRewrite(const std::string& path) {

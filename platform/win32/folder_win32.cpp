@@ -67,7 +67,21 @@ class Win32Folder final : public OpenFolder {
     return true;
   }
 
-  bool ClearAttributes(const std::string& name) override {
+  bool DeleteEntry(const DirEntry& entry) override {
+    if (entry.attr & faReadOnly) ClearAttributes(entry.name);
+    std::string path = path_ + entry.name;
+    DWORD a = OwnAttributes(path);
+    if (a != INVALID_FILE_ATTRIBUTES && IsFolderLink(a))
+      return RemoveDirectoryA(path.c_str()) != 0;  // the link goes, its target stays
+    return DeleteFileA(path.c_str()) != 0;
+  }
+
+  bool RemoveSub(const std::string& name) override {
+    return RemoveDirectoryA((path_ + name).c_str()) != 0;
+  }
+
+ private:
+  bool ClearAttributes(const std::string& name) {
     std::string path = path_ + name;
     DWORD a = OwnAttributes(path);
     if (a == INVALID_FILE_ATTRIBUTES) return false;
@@ -86,19 +100,6 @@ class Win32Folder final : public OpenFolder {
     return ok;
   }
 
-  bool DeleteEntry(const std::string& name) override {
-    std::string path = path_ + name;
-    DWORD a = OwnAttributes(path);
-    if (a != INVALID_FILE_ATTRIBUTES && IsFolderLink(a))
-      return RemoveDirectoryA(path.c_str()) != 0;  // the link goes, its target stays
-    return DeleteFileA(path.c_str()) != 0;
-  }
-
-  bool RemoveSub(const std::string& name) override {
-    return RemoveDirectoryA((path_ + name).c_str()) != 0;
-  }
-
- private:
   std::string path_;  // ends with a separator
   HANDLE pin_;
   HANDLE find_ = INVALID_HANDLE_VALUE;
