@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/regfile.h"
-#include "tests/identity/reg_text.h"
+#include "tests/support/reg_text.h"
 
 namespace {
 

@@ -1,7 +1,9 @@
-// The identity look-ups and the LOGIN banner against registry fixtures, and the host's own view.
+// The identity look-ups and the LOGIN banner against one table of registry keys, written as the
+// build reads HKEY_LOCAL_MACHINE: a registry file on POSIX, the registry itself on Windows.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <regex>
@@ -10,19 +12,39 @@
 #include "common/identity.h"
 #include "common/textfil.h"
 #include "platform/registry.h"
-#include "tests/identity/reg_text.h"
+#include "tests/support/reg_text.h"
+#include "tests/support/regview.h"
 #include "tests/support/tempdir.h"
 
 namespace {
 
+using testing_support::Dword;
+using testing_support::ExpandSz;
+using testing_support::MultiSz;
 using testing_support::ReadFile;
+using testing_support::RegKey;
+using testing_support::RegKeys;
+using testing_support::Sz;
 using testing_support::TempDir;
+using testing_support::TestRegistry;
 using testing_support::WriteFile;
 
-constexpr char kHeader[] = "Windows Registry Editor Version 5.00\r\n\r\n";
-constexpr char kTcpip[] = "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\TCPIP\\Parameters]\r\n";
-constexpr char kIfs[] =
-    "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\TCPIP\\Parameters\\Interfaces";
+const std::string kTcpipKey = "System\\CurrentControlSet\\Services\\TCPIP\\Parameters";
+const std::string kIfsKey = kTcpipKey + "\\Interfaces";
+const std::string kComputerKey = "System\\CurrentControlSet\\Control\\ComputerName\\ComputerName";
+const std::string kLogonKey = "Network\\Logon";
+const std::string kPrintersKey = "SYSTEM\\CurrentControlSet\\Control\\Print\\Printers";
+
+RegKeys operator+(RegKeys a, const RegKeys& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+RegKeys Tcpip(std::vector<testing_support::RegEntry> values) { return {{kTcpipKey, values}}; }
+RegKeys Domain(const std::string& domain) { return Tcpip({Sz("Domain", domain)}); }
+RegKeys Interface(const std::string& name, std::vector<testing_support::RegEntry> values) {
+  return {{kIfsKey + "\\" + name, values}};
+}
 
 void SetEnv(const char* name, const std::optional<std::string>& value) {
   if (value)
@@ -36,31 +58,23 @@ std::optional<std::string> GetEnvOpt(const char* name) {
   return v ? std::optional<std::string>(v) : std::nullopt;
 }
 
-// An interface subkey with its values, each line already in .reg form.
-std::string Interface(const std::string& name, const std::string& values) {
-  return std::string(kIfs) + "\\" + name + "]\r\n" + values;
-}
-
 class Identity : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"BRASTELO_REGISTRY", "USERNAME", "USER", "TEMP"})
       saved_[name] = GetEnvOpt(name);
+    reg_.emplace(dir_ / "hklm.reg");
     IpOverride.clear();
     LogFileName = dir_ / "identity.log";
   }
   void TearDown() override {
+    reg_.reset();
     for (const auto& [name, value] : saved_) SetEnv(name.c_str(), value);
     IpOverride.clear();
     LogFileName.clear();
   }
 
-  // Points the registry view at a file holding the header and body.
-  void UseRegistry(const std::string& body, bool utf16 = false) {
-    std::string text = kHeader + body;
-    WriteFile(reg_path_, utf16 ? testing_support::Utf16LeFile(text) : text);
-    SetEnv("BRASTELO_REGISTRY", reg_path_);
-  }
+  void UseRegistry(const RegKeys& keys) { reg_->Write(keys); }
 
   // The message of the banner line just logged, without its time stamp.
   std::string Banner() {
@@ -74,18 +88,16 @@ class Identity : public ::testing::Test {
   }
 
   TempDir dir_;
-  std::string reg_path_ = dir_ / "hklm.reg";
+  std::optional<TestRegistry> reg_;
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-const std::string kLogonKari = "[HKEY_LOCAL_MACHINE\\Network\\Logon]\r\n\"Username\"=\"kari\"\r\n";
-const std::string kComputer =
-    "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ComputerName\\ComputerName]\r\n"
-    "\"ComputerName\"=\"PC1\"\r\n";
+const RegKeys kLogonKari = {{kLogonKey, {Sz("Username", "kari")}}};
+const RegKeys kComputer = {{kComputerKey, {Sz("ComputerName", "PC1")}}};
 
 struct AddressCase {
   const char* what;
-  std::string body;      // registry below the logon and computer-name keys
+  RegKeys keys;          // below the logon and computer-name keys
   const char* override;  // "-ip", "" when not given
   const char* domain;
   const char* address;
@@ -95,79 +107,67 @@ class AddressRule : public Identity, public ::testing::WithParamInterface<Addres
 
 TEST_P(AddressRule, LookUpAndBanner) {
   const AddressCase& c = GetParam();
-  UseRegistry(kLogonKari + kComputer + c.body);
+  UseRegistry(kLogonKari + kComputer + c.keys);
   SetIpOverride(c.override);
   EXPECT_EQ(ReadDomain(), c.domain);
   EXPECT_EQ(ReadIPAddress(), c.address);
   EXPECT_EQ(Banner(), std::string("LOGIN: kari  node: PC1.") + c.domain + " IP:" + c.address);
 }
 
-const std::string kOneInterface = Interface("{1}", "\"DhcpIPAddress\"=\"10.0.0.5\"\r\n");
+const RegKeys kOneInterface = Interface("{1}", {Sz("DhcpIPAddress", "10.0.0.5")});
 
 const AddressCase kAddressCases[] = {
-    {"domain and a DHCP address", kTcpip + std::string("\"Domain\"=\"firma.no\"\r\n") + kOneInterface,
-     "", "firma.no", "10.0.0.5"},
+    {"domain and a DHCP address", Domain("firma.no") + kOneInterface, "", "firma.no", "10.0.0.5"},
     {"empty Domain falls back to DhcpDomain",
-     kTcpip + std::string("\"Domain\"=\"\"\r\n\"DhcpDomain\"=\"dhcp.no\"\r\n") + kOneInterface, "",
-     "dhcp.no", "10.0.0.5"},
-    {"missing Domain falls back to DhcpDomain",
-     kTcpip + std::string("\"DhcpDomain\"=\"dhcp.no\"\r\n") + kOneInterface, "", "dhcp.no",
+     Tcpip({Sz("Domain", ""), Sz("DhcpDomain", "dhcp.no")}) + kOneInterface, "", "dhcp.no",
      "10.0.0.5"},
-    {"a non-empty Domain wins over DhcpDomain",
-     kTcpip + std::string("\"Domain\"=\"firma.no\"\r\n\"DhcpDomain\"=\"dhcp.no\"\r\n") +
-         kOneInterface,
-     "", "firma.no", "10.0.0.5"},
-    {"a Domain that is no text falls back to DhcpDomain",
-     kTcpip + std::string("\"Domain\"=dword:00000001\r\n\"DhcpDomain\"=\"dhcp.no\"\r\n") +
-         kOneInterface,
+    {"missing Domain falls back to DhcpDomain", Tcpip({Sz("DhcpDomain", "dhcp.no")}) + kOneInterface,
      "", "dhcp.no", "10.0.0.5"},
+    {"a non-empty Domain wins over DhcpDomain",
+     Tcpip({Sz("Domain", "firma.no"), Sz("DhcpDomain", "dhcp.no")}) + kOneInterface, "",
+     "firma.no", "10.0.0.5"},
+    {"a Domain that is no text falls back to DhcpDomain",
+     Tcpip({Dword("Domain", 1), Sz("DhcpDomain", "dhcp.no")}) + kOneInterface, "", "dhcp.no",
+     "10.0.0.5"},
     {"no domain: no address, and the dot stands before IP:",
-     kTcpip + std::string("\"Domain\"=\"\"\r\n\"DhcpDomain\"=\"\"\r\n") + kOneInterface, "", "",
-     ""},
-    {"no TCPIP key at all", "", "", "", ""},
+     Tcpip({Sz("Domain", ""), Sz("DhcpDomain", "")}) + kOneInterface, "", "", ""},
+    {"no TCPIP key at all", {}, "", "", ""},
     {"-ip wins even without a domain", kOneInterface, "1.2.3.4", "", "1.2.3.4"},
-    {"-ip wins over the interfaces",
-     kTcpip + std::string("\"Domain\"=\"firma.no\"\r\n") + kOneInterface, "192.168.100.1",
+    {"-ip wins over the interfaces", Domain("firma.no") + kOneInterface, "192.168.100.1",
      "firma.no", "192.168.100.1"},
-    {"-ip is cut to 15 characters", "", "123.123.123.1234567", "", "123.123.123.123"},
+    {"-ip is cut to 15 characters", {}, "123.123.123.1234567", "", "123.123.123.123"},
     {"DhcpIPAddress 0.0.0.0 gives the IPAddress",
-     kTcpip + std::string("\"Domain\"=\"d\"\r\n") +
-         Interface("{1}", "\"DhcpIPAddress\"=\"0.0.0.0\"\r\n\"IPAddress\"=\"192.168.1.9\"\r\n"),
+     Domain("d") + Interface("{1}", {Sz("DhcpIPAddress", "0.0.0.0"), Sz("IPAddress", "192.168.1.9")}),
      "", "d", "192.168.1.9"},
     {"DhcpIPAddress that is no text gives the IPAddress",
-     kTcpip + std::string("\"Domain\"=\"d\"\r\n") +
-         Interface("{1}", "\"DhcpIPAddress\"=dword:0a000001\r\n\"IPAddress\"=\"192.168.1.9\"\r\n"),
+     Domain("d") +
+         Interface("{1}", {Dword("DhcpIPAddress", 0x0a000001), Sz("IPAddress", "192.168.1.9")}),
      "", "d", "192.168.1.9"},
     {"a usable DhcpIPAddress wins over IPAddress",
-     kTcpip + std::string("\"Domain\"=\"d\"\r\n") +
-         Interface("{1}", "\"IPAddress\"=\"192.168.1.9\"\r\n\"DhcpIPAddress\"=\"10.9.9.9\"\r\n"),
+     Domain("d") + Interface("{1}", {Sz("IPAddress", "192.168.1.9"), Sz("DhcpIPAddress", "10.9.9.9")}),
      "", "d", "10.9.9.9"},
-    {"the first usable interface in file order wins, later ones are not examined",
-     kTcpip + std::string("\"Domain\"=\"d\"\r\n") +
-         Interface("{Z}", "\"DhcpIPAddress\"=\"0.0.0.0\"\r\n\"IPAddress\"=\"0.0.0.0\"\r\n") +
-         Interface("{Y}", "\"DhcpIPAddress\"=\"\"\r\n") +
-         Interface("{X}", "\"IPAddress\"=hex(7):31,00,00,00,00,00\r\n") +
-         Interface("{W}", "\"IPAddress\"=\"10.2.2.2\"\r\n") +
-         Interface("{A}", "\"DhcpIPAddress\"=\"10.1.1.1\"\r\n"),
+    // Names in sorted order, so that the registry's order is the same for every view.
+    {"the first usable interface in the registry's order wins, later ones are not examined",
+     Domain("d") +
+         Interface("{1}", {Sz("DhcpIPAddress", "0.0.0.0"), Sz("IPAddress", "0.0.0.0")}) +
+         Interface("{2}", {Sz("DhcpIPAddress", "")}) + Interface("{3}", {MultiSz("IPAddress", "1")}) +
+         Interface("{4}", {Sz("IPAddress", "10.2.2.2")}) +
+         Interface("{5}", {Sz("DhcpIPAddress", "10.1.1.1")}),
      "", "d", "10.2.2.2"},
     {"interfaces without a usable address give 0.0.0.0",
-     kTcpip + std::string("\"Domain\"=\"d\"\r\n") +
-         Interface("{1}", "\"DhcpIPAddress\"=\"0.0.0.0\"\r\n") +
-         Interface("{2}", "\"IPAddress\"=dword:00000000\r\n") + Interface("{3}", ""),
+     Domain("d") + Interface("{1}", {Sz("DhcpIPAddress", "0.0.0.0")}) +
+         Interface("{2}", {Dword("IPAddress", 0)}) + Interface("{3}", {}),
      "", "d", "0.0.0.0"},
-    {"no Interfaces key gives 0.0.0.0", kTcpip + std::string("\"Domain\"=\"d\"\r\n"), "", "d",
-     "0.0.0.0"},
+    {"no Interfaces key gives 0.0.0.0", Domain("d"), "", "d", "0.0.0.0"},
     {"address values as stored, expandable strings included",
-     kTcpip + std::string("\"Domain\"=\"d\"\r\n") +
-         Interface("{1}", "\"DhcpIPAddress\"=hex(2):31,00,2e,00,32,00,00,00\r\n"),
-     "", "d", "1.2"},
+     Domain("d") + Interface("{1}", {ExpandSz("DhcpIPAddress", "1.2")}), "", "d", "1.2"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Identity, AddressRule, ::testing::ValuesIn(kAddressCases));
 
 struct LogonCase {
   const char* what;
-  std::string body;
+  RegKeys keys;
   std::optional<std::string> username, user;
   std::string expected;
 };
@@ -176,31 +176,41 @@ class LogonRule : public Identity, public ::testing::WithParamInterface<LogonCas
 
 TEST_P(LogonRule, ReadLogonUser) {
   const LogonCase& c = GetParam();
-  UseRegistry(c.body);
+  UseRegistry(c.keys);
   SetEnv("USERNAME", c.username);
   SetEnv("USER", c.user);
-  std::string before = ReadFile(reg_path_);
+  std::string before = reg_->Dump();
   EXPECT_EQ(ReadLogonUser(), c.expected);
-  EXPECT_EQ(ReadFile(reg_path_), before) << "the view is never written";
+  EXPECT_EQ(reg_->Dump(), before) << "the registry is never written";
 }
 
-const std::string kLogonKey = "[HKEY_LOCAL_MACHINE\\Network\\Logon]\r\n";
-const std::string kOslash200 = [] {
+// "ø" is two bytes in UTF-8 and one in Windows-1252: a cut keeps whole characters.
+const std::string kOslash = "ø";
+const std::string kOslash300 = [] {
   std::string s;
-  for (int i = 0; i < 200; ++i) s += "\xC3\xB8";
+  for (int i = 0; i < 300; ++i) s += kOslash;
   return s;
 }();
 
+#ifdef _WIN32
+constexpr const char* kUserVariable = "";  // the system knows no USER variable
+#else
+constexpr const char* kUserVariable = "per";
+#endif
+
 const LogonCase kLogonCases[] = {
     {"the key's Username", kLogonKari, "ola", "per", "kari"},
-    {"the key without Username gives the empty text, not USERNAME", kLogonKey, "ola", "per", ""},
-    {"a Username that is no text gives the empty text", kLogonKey + "\"Username\"=dword:1\r\n",
+    {"the key without Username gives the empty text, not USERNAME", {{kLogonKey, {}}}, "ola",
+     "per", ""},
+    {"a Username that is no text gives the empty text", {{kLogonKey, {Dword("Username", 1)}}},
      "ola", "per", ""},
     {"no key: USERNAME", kComputer, "ola", "per", "ola"},
-    {"no key and no USERNAME: USER", kComputer, std::nullopt, "per", "per"},
+    {"no key and no USERNAME: USER where there is one", kComputer, std::nullopt, "per",
+     kUserVariable},
     {"no key and neither variable", kComputer, std::nullopt, std::nullopt, ""},
     {"cut to 255 bytes without splitting a character",
-     kLogonKey + "\"Username\"=\"" + kOslash200 + "\"\r\n", "ola", "per", kOslash200.substr(0, 254)},
+     {{kLogonKey, {Sz("Username", kOslash300)}}}, "ola", "per",
+     kOslash300.substr(0, 255 - 255 % kOslash.size())},
 };
 
 INSTANTIATE_TEST_SUITE_P(Identity, LogonRule, ::testing::ValuesIn(kLogonCases));
@@ -209,19 +219,18 @@ TEST_F(Identity, LogonKeyIsNotCreatedByTheLookUp) {
   UseRegistry(kComputer);
   SetEnv("USERNAME", "ola");
   EXPECT_EQ(ReadLogonUser(), "ola");
-  EXPECT_FALSE(platform::RegKeyExists("Network\\Logon"));
+  EXPECT_FALSE(platform::RegKeyExists(kLogonKey));
 }
 
 TEST_F(Identity, BannerUsesTheRawLogonUser) {
-  UseRegistry(kComputer + kTcpip + "\"Domain\"=\"firma.no\"\r\n");
+  UseRegistry(kComputer + Domain("firma.no"));
   SetEnv("USERNAME", "ola nordmann");
   EXPECT_EQ(Banner(), "LOGIN: ola nordmann  node: PC1.firma.no IP:0.0.0.0");
 }
 
 TEST_F(Identity, SystemFoldersAsStored) {
   UseRegistry(
-      "[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers]\r\n"
-      "\"DefaultSpoolDirectory\"=\"C:\\\\WINDOWS\\\\system32\\\\spool\\\\PRINTERS\"\r\n");
+      {{kPrintersKey, {Sz("DefaultSpoolDirectory", "C:\\WINDOWS\\system32\\spool\\PRINTERS")}}});
   EXPECT_EQ(ReadSpoolFolder(), "C:\\WINDOWS\\system32\\spool\\PRINTERS");
   SetEnv("TEMP", "/tmp/x");
   EXPECT_EQ(ReadTempFolder(), "/tmp/x");
@@ -230,24 +239,36 @@ TEST_F(Identity, SystemFoldersAsStored) {
 }
 
 TEST_F(Identity, UnexpandedSpoolFolderAndLongValuesUncut) {
-  std::string hex = "hex(2):";
-  std::string expected;
-  for (int i = 0; i < 300; ++i) {
-    hex += "41,00,";
-    expected += 'A';
-  }
-  UseRegistry("[HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Control\\Print\\Printers]\r\n"
-              "\"DefaultSpoolDirectory\"=" + hex + "00,00\r\n" +
-              kComputer.substr(0, kComputer.find("\"ComputerName\"")) + "\"ComputerName\"=\"" +
-              expected + "\"\r\n");
-  EXPECT_EQ(ReadSpoolFolder(), expected) << "the spool folder has no limit";
-  EXPECT_EQ(ReadComputerName(), expected.substr(0, 255));
+  const std::string spool = "%SystemRoot%\\" + std::string(300, 'A');
+  const std::string name(300, 'B');
+  UseRegistry({{kPrintersKey, {ExpandSz("DefaultSpoolDirectory", spool)}},
+               {kComputerKey, {Sz("ComputerName", name)}}});
+  EXPECT_EQ(ReadSpoolFolder(), spool) << "the spool folder has no limit and is not expanded";
+  EXPECT_EQ(ReadComputerName(), name.substr(0, 255));
+}
+
+TEST_F(Identity, LookUpsReadTheRegistryAfresh) {
+  UseRegistry(kComputer);
+  EXPECT_EQ(ReadComputerName(), "PC1");
+  UseRegistry({{kComputerKey, {Sz("ComputerName", "PC2")}}});
+  EXPECT_EQ(ReadComputerName(), "PC2");
+}
+
+#ifndef _WIN32
+// The registry file view of POSIX.
+
+TEST_F(Identity, InterfacesInTheFilesOrder) {
+  UseRegistry(Domain("d") + Interface("{B}", {Sz("IPAddress", "10.0.0.2")}) +
+              Interface("{A}", {Sz("IPAddress", "10.0.0.1")}));
+  EXPECT_EQ(ReadIPAddress(), "10.0.0.2");
 }
 
 TEST_F(Identity, Utf16FileAsRegeditWritesIt) {
-  UseRegistry(kComputer + kTcpip + "\"Domain\"=\"s\xC3\xB8r.no\"\r\n" +
-                  Interface("{1}", "\"DhcpIPAddress\"=\"10.0.0.7\"\r\n"),
-              /*utf16=*/true);
+  const std::string path = dir_ / "utf16.reg";
+  WriteFile(path, testing_support::Utf16LeFile(testing_support::RegFileText(
+                      kComputer + Domain("s\xC3\xB8r.no") +
+                      Interface("{1}", {Sz("DhcpIPAddress", "10.0.0.7")}))));
+  SetEnv("BRASTELO_REGISTRY", path);
   SetEnv("USERNAME", "ola");
   EXPECT_EQ(Banner(), "LOGIN: ola  node: PC1.s\xC3\xB8r.no IP:10.0.0.7");
 }
@@ -261,14 +282,6 @@ TEST_F(Identity, UnreadableFileIsAnEmptyView) {
   }
 }
 
-TEST_F(Identity, LookUpsReadTheFileAfresh) {
-  UseRegistry(kComputer);
-  EXPECT_EQ(ReadComputerName(), "PC1");
-  UseRegistry("[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ComputerName\\"
-              "ComputerName]\r\n\"ComputerName\"=\"PC2\"\r\n");
-  EXPECT_EQ(ReadComputerName(), "PC2");
-}
-
 // The host's own view, without a registry file.
 TEST_F(Identity, HostView) {
   SetEnv("BRASTELO_REGISTRY", std::nullopt);
@@ -277,18 +290,17 @@ TEST_F(Identity, HostView) {
   ASSERT_FALSE(host.empty());
   EXPECT_EQ(ReadComputerName(), host);
 
-  EXPECT_FALSE(platform::RegKeyExists("Network\\Logon"));
+  EXPECT_FALSE(platform::RegKeyExists(kLogonKey));
   SetEnv("USERNAME", "ola");
   EXPECT_EQ(ReadLogonUser(), "ola");
 
   EXPECT_FALSE(platform::RegKeyExists("System\\CurrentControlSet\\Control\\Print\\Printers"));
   EXPECT_EQ(ReadSpoolFolder(), "");
 
-  const std::string ifs = "System\\CurrentControlSet\\Services\\TCPIP\\Parameters\\Interfaces";
   const std::regex dotted(R"(\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})");
-  for (const std::string& name : platform::RegSubKeys(ifs)) {
+  for (const std::string& name : platform::RegSubKeys(kIfsKey)) {
     EXPECT_NE(name, "lo") << "the loopback interface is left out";
-    platform::RegValue v = platform::RegReadValue(ifs + "\\" + name, "IPAddress");
+    platform::RegValue v = platform::RegReadValue(kIfsKey + "\\" + name, "IPAddress");
     ASSERT_EQ(v.kind, platform::RegValue::Kind::Text) << name;
     EXPECT_TRUE(std::regex_match(v.text, dotted)) << name << ": " << v.text;
     EXPECT_NE(v.text.rfind("127.", 0), 0u) << name;
@@ -299,5 +311,6 @@ TEST_F(Identity, HostView) {
   else
     EXPECT_TRUE(std::regex_match(address, dotted)) << address;
 }
+#endif
 
 }  // namespace

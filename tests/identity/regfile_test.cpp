@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/regfile.h"
-#include "tests/identity/reg_text.h"
+#include "tests/support/reg_text.h"
 
 namespace {
 

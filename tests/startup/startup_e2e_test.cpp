@@ -1,13 +1,15 @@
 // Start-up, shutdown and the temporary-folder sweep, seen from outside: the built cleaner runs
-// as a process in a temporary home with its own environment and registry file.
+// as a process in a temporary home with its own environment and registry keys.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <regex>
 
 #include "tests/support/process.h"
+#include "tests/support/regview.h"
 #include "tests/support/tempdir.h"
 
 using namespace testing_support;
@@ -32,6 +34,12 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
+// A relative path written with "/" in the platform's separator.
+std::string Native(std::string path) {
+  std::replace(path.begin(), path.end(), '/', kSep);
+  return path;
+}
+
 const char* const kSubfolders[] = {
     "etc",         "log",         "archive",    "data",        "data/morvelin", "data/dusko",
     "data/zk4",    "data/docs",   "spool",      "export",      "export/xml",    "export/csv",
@@ -42,21 +50,18 @@ class StartupRun : public ::testing::Test {
  protected:
   void SetUp() override {
     MakeDirs(home / "cwd");
-    maker = home / "appdata/Brastelo/";
-    WriteRegistry("");
+    maker = home / Native("appdata/Brastelo/");
+    registry.emplace(home / "registry.reg");
   }
-
-  void WriteRegistry(const std::string& keys) {
-    WriteFile(home / "registry.reg", "Windows Registry Editor Version 5.00\r\n\r\n" + keys);
-  }
+  void TearDown() override { registry.reset(); }
 
   ProcessResult Run(const std::vector<std::string>& args) {
     ProcessOptions o;
     o.cwd = home / "cwd";
-    o.env = {{"APPDATA", home / "appdata"},   {"HOME", home.path()},
-             {"TEMP", home / "temp"},         {"WINDIR", home / "windows"},
-             {"BRASTELO_REGISTRY", home / "registry.reg"}, {"QT_QPA_PLATFORM", "offscreen"},
-             {"USERNAME", "ola.nordmann"}};
+    o.env = {{"APPDATA", home / "appdata"}, {"HOME", home.path()},
+             {"TEMP", home / "temp"},       {"WINDIR", home / "windows"},
+             {"QT_QPA_PLATFORM", "offscreen"}, {"USERNAME", "ola.nordmann"}};
+    o.env.merge(registry->Env());
     o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME"};
     auto r = RunCleaner(args, o);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -68,29 +73,34 @@ class StartupRun : public ::testing::Test {
     return Run(options);
   }
 
-  std::vector<std::string> Log() { return Lines(ReadFile(maker + "log/cleaner.log")); }
-  std::string Ini() { return ReadFile(maker + "etc/BRASTELO.INI"); }
+  std::string LogFile() { return maker + Native("log/cleaner.log"); }
+  std::string IniFile() { return maker + Native("etc/BRASTELO.INI"); }
+  std::vector<std::string> Log() { return Lines(ReadFile(LogFile())); }
+  std::string Ini() { return ReadFile(IniFile()); }
 
   TempDir home;
   std::string maker;
+  std::optional<TestRegistry> registry;
 };
 
 TEST_F(StartupRun, FirstRunMakesTheTreeAndWritesTheSettingsIntoEtc) {
   RunIdle();
-  for (const char* sub : kSubfolders) EXPECT_TRUE(Exists(maker + sub)) << sub;
+  for (const char* sub : kSubfolders) EXPECT_TRUE(Exists(maker + Native(sub))) << sub;
   std::string ini = Ini();
   ASSERT_FALSE(ini.empty());
   EXPECT_NE(ini.find("[FOLDERS]\r\n"), std::string::npos);
-  EXPECT_NE(ini.find("export\\html\\varer_folder=" + maker + "export/html/varer/\r\n"),
-            std::string::npos)
+  // The keys keep "\\" on every platform; the paths use the platform's separator.
+  EXPECT_NE(
+      ini.find("export\\html\\varer_folder=" + maker + Native("export/html/varer/") + "\r\n"),
+      std::string::npos)
       << ini;
-  EXPECT_NE(ini.find("etc_folder=" + maker + "etc/\r\n"), std::string::npos) << ini;
+  EXPECT_NE(ini.find("etc_folder=" + maker + "etc" + kSep + "\r\n"), std::string::npos) << ini;
   // The tree's lines were made before the log had a name; none is lost.
   auto log = Log();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log[0], "Oppretter mappen " + maker + " med undermapper");
   for (const char* sub : kSubfolders)
-    EXPECT_TRUE(Has(log, "Oppretter mappen " + maker + sub)) << sub;
+    EXPECT_TRUE(Has(log, "Oppretter mappen " + maker + Native(sub))) << sub;
 
   // A second run finds the tree and makes nothing.
   RunIdle();
@@ -101,74 +111,81 @@ TEST_F(StartupRun, ASettingsFileInTheCurrentFolderIsUsed) {
   WriteFile(home / "cwd/BRASTELO.INI", "[standard]\r\nprogramdebug = 1\r\n");
   RunIdle();
   std::string ini = ReadFile(home / "cwd/BRASTELO.INI");
-  EXPECT_NE(ini.find("etc_folder=" + home.path() + "/cwd/\r\n"), std::string::npos) << ini;
-  EXPECT_TRUE(Has(Log(), "INIFIL: " + home.path() + "/cwd/BRASTELO.INI"));
+  EXPECT_NE(ini.find("etc_folder=" + home / Native("cwd/") + "\r\n"), std::string::npos) << ini;
+  EXPECT_TRUE(Has(Log(), "INIFIL: " + home / Native("cwd/BRASTELO.INI")));
 }
 
 TEST_F(StartupRun, DebugModeFromTheSettingsOrTheOptionWritesBannerAndSummary) {
   RunIdle();  // the tree
   for (bool from_option : {false, true}) {
-    WriteFile(maker + "etc/BRASTELO.INI", from_option ? "" : "[STANDARD]\r\nProgramDebug=1\r\n");
-    WriteFile(maker + "log/cleaner.log", "");
+    WriteFile(IniFile(), from_option ? "" : "[STANDARD]\r\nProgramDebug=1\r\n");
+    WriteFile(LogFile(), "");
     // "--debug" alone is the folder argument as well; no such folder exists.
     RunIdle(from_option ? std::vector<std::string>{"--debug"} : std::vector<std::string>{});
     auto log = Log();
     ASSERT_EQ(log.size(), 6u) << from_option;
+#ifdef _WIN32
+    EXPECT_TRUE(std::regex_match(log[0], std::regex(R"(START: [A-Za-z]:\\.*\\cleaner\.exe)")))
+        << log[0];
+#else
     EXPECT_EQ(log[0].rfind("START: /", 0), 0u) << log[0];
-    EXPECT_EQ(log[1], "INIFIL: " + maker + "etc/BRASTELO.INI");
+#endif
+    EXPECT_EQ(log[1], "INIFIL: " + IniFile());
     EXPECT_EQ(log[2], "BRUKER: OLA.NORDMANN");
     EXPECT_EQ(log[3], "LOGIN: ola.nordmann  node: . IP:");
-    EXPECT_EQ(log[4], "Oppdaterer " + maker + "etc/BRASTELO.INI");
+    EXPECT_EQ(log[4], "Oppdaterer " + IniFile());
     EXPECT_EQ(log[5], "AVSLUTTER PROGRAM. 0 feilmeldinger og 0 advarsler");
   }
 }
 
 TEST_F(StartupRun, TheLoginLineFollowsTheRegistry) {
-  const std::string params =
-      "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\TCPIP\\Parameters]\r\n";
-  const std::string ifaces =
-      "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Services\\TCPIP\\Parameters\\Interfaces";
-  const std::string computer =
-      "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\ComputerName\\ComputerName]\r\n"
-      "\"ComputerName\"=\"KONTOR7\"\r\n\r\n";
+  const std::string params = "System\\CurrentControlSet\\Services\\TCPIP\\Parameters";
+  const std::string ifaces = params + "\\Interfaces\\";
+  const RegKey computer{"System\\CurrentControlSet\\Control\\ComputerName\\ComputerName",
+                        {Sz("ComputerName", "KONTOR7")}};
+  const RegKey logon{"Network\\Logon", {Sz("Username", "kari")}};
   struct Case {
-    std::string name, keys;
+    std::string name;
+    RegKeys keys;
     std::vector<std::string> options;
     std::string login;
   } cases[] = {
       {"domain falls back to DhcpDomain; first usable interface wins",
-       computer + params + "\"Domain\"=\"\"\r\n\"DhcpDomain\"=\"firma.example\"\r\n\r\n" + ifaces +
-           "\\{A}]\r\n\"DhcpIPAddress\"=\"0.0.0.0\"\r\n\"IPAddress\"=\"\"\r\n\r\n" + ifaces +
-           "\\{B}]\r\n\"DhcpIPAddress\"=dword:00000001\r\n\"IPAddress\"=\"10.0.0.7\"\r\n\r\n" +
-           ifaces + "\\{C}]\r\n\"IPAddress\"=\"10.0.0.9\"\r\n\r\n",
+       {computer,
+        {params, {Sz("Domain", ""), Sz("DhcpDomain", "firma.example")}},
+        {ifaces + "{A}", {Sz("DhcpIPAddress", "0.0.0.0"), Sz("IPAddress", "")}},
+        {ifaces + "{B}", {Dword("DhcpIPAddress", 1), Sz("IPAddress", "10.0.0.7")}},
+        {ifaces + "{C}", {Sz("IPAddress", "10.0.0.9")}}},
        {},
        "LOGIN: kari  node: KONTOR7.firma.example IP:10.0.0.7"},
       {"a domain and no usable address",
-       computer + params + "\"Domain\"=\"lan.example\"\r\n\r\n" + ifaces +
-           "\\{A}]\r\n\"DhcpIPAddress\"=\"0.0.0.0\"\r\n\r\n",
+       {computer, {params, {Sz("Domain", "lan.example")}},
+        {ifaces + "{A}", {Sz("DhcpIPAddress", "0.0.0.0")}}},
        {},
        "LOGIN: kari  node: KONTOR7.lan.example IP:0.0.0.0"},
       {"no domain: no address is looked for",
-       computer + ifaces + "\\{A}]\r\n\"IPAddress\"=\"10.0.0.9\"\r\n\r\n", {},
+       {computer, {ifaces + "{A}", {Sz("IPAddress", "10.0.0.9")}}},
+       {},
        "LOGIN: kari  node: KONTOR7. IP:"},
-      {"-ip wins even without a domain", computer, {"-ip", "192.168.100.200-and-more"},
+      {"-ip wins even without a domain", {computer}, {"-ip", "192.168.100.200-and-more"},
        "LOGIN: kari  node: KONTOR7. IP:192.168.100.200"},
   };
-  for (const auto& c : cases) {
-    WriteRegistry(c.keys + "[HKEY_LOCAL_MACHINE\\Network\\Logon]\r\n\"Username\"=\"kari\"\r\n");
+  for (auto& c : cases) {
+    c.keys.push_back(logon);
+    registry->Write(c.keys);
     auto options = c.options;
     options.push_back("--debug");
-    RemoveTree(maker + "log/cleaner.log");
+    RemoveTree(LogFile());
     Run(options);
     auto log = Log();
-    EXPECT_TRUE(Has(log, c.login)) << c.name << "\n" << ReadFile(maker + "log/cleaner.log");
+    EXPECT_TRUE(Has(log, c.login)) << c.name << "\n" << ReadFile(LogFile());
     EXPECT_TRUE(Has(log, "BRUKER: KARI")) << c.name;  // the logon key, upper-cased
   }
 }
 
 TEST_F(StartupRun, UserOptionNamesTheBannerUser) {
   RunIdle();
-  WriteFile(maker + "etc/BRASTELO.INI", "[STANDARD]\r\nProgramDebug=1\r\n");
+  WriteFile(IniFile(), "[STANDARD]\r\nProgramDebug=1\r\n");
   Run({"--user", "ola"});
   EXPECT_TRUE(Has(Log(), "BRUKER: OLA"));
 }
@@ -176,20 +193,20 @@ TEST_F(StartupRun, UserOptionNamesTheBannerUser) {
 TEST_F(StartupRun, AReadOnlySettingsFileIsLeftAsItWas) {
   const std::string content = "[STANDARD]\r\nProgramDebug=1\r\n";
   WriteFile(home / "cwd/BRASTELO.INI", content);
-  chmod((home / "cwd/BRASTELO.INI").c_str(), 0444);
+  chmod((home / "cwd/BRASTELO.INI").c_str(), 0444);  // the read-only attribute on Windows
   RunIdle();
   EXPECT_EQ(ReadFile(home / "cwd/BRASTELO.INI"), content);
   auto log = Log();
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], "ADVARSEL: " + home.path() +
-                                     "/cwd/BRASTELO.INI er skrivebeskyttet og vil ikke bli lagret.");
+  EXPECT_EQ(log[log.size() - 2], "ADVARSEL: " + home / Native("cwd/BRASTELO.INI") +
+                                     " er skrivebeskyttet og vil ikke bli lagret.");
   EXPECT_EQ(log.back(), "AVSLUTTER PROGRAM. 0 feilmeldinger og 1 advarsler");
 }
 
 TEST_F(StartupRun, ClearingTheLogAtStartKeepsTheNewLines) {
   RunIdle();
-  WriteFile(maker + "log/cleaner.log", "gammel linje\r\n");
-  WriteFile(maker + "etc/BRASTELO.INI", "[STANDARD]\r\nClearLogFileOnStartup=1\r\nProgramDebug=1\r\n");
+  WriteFile(LogFile(), "gammel linje\r\n");
+  WriteFile(IniFile(), "[STANDARD]\r\nClearLogFileOnStartup=1\r\nProgramDebug=1\r\n");
   RunIdle();
   auto log = Log();
   ASSERT_FALSE(log.empty());
@@ -199,39 +216,36 @@ TEST_F(StartupRun, ClearingTheLogAtStartKeepsTheNewLines) {
 
 TEST_F(StartupRun, ALogThatCannotBeClearedDoesNotStopTheProgram) {
   RunIdle();
-  RemoveTree(maker + "log/cleaner.log");
-  MakeDirs(maker + "log/cleaner.log");  // a folder where the log file should be
-  WriteFile(maker + "etc/BRASTELO.INI", "[STANDARD]\r\nClearLogFileOnStartup=1\r\nProgramDebug=1\r\n");
+  RemoveTree(LogFile());
+  MakeDirs(LogFile());  // a folder where the log file should be
+  WriteFile(IniFile(), "[STANDARD]\r\nClearLogFileOnStartup=1\r\nProgramDebug=1\r\n");
   MakeDirs(home / "work");
-  WriteFile(home / "work/f", "x");
+  WriteFile(home / Native("work/f"), "x");
   auto r = Run({home / "work"});
-  EXPECT_NE(r.err.find("Feil under oppretting av ny fil: " + maker + "log/cleaner.log"),
+  EXPECT_NE(r.err.find("Feil under oppretting av ny fil: " + LogFile()),
             std::string::npos)
       << r.err;
-  EXPECT_FALSE(Exists(home / "work/f")) << "the work went on";
+  EXPECT_FALSE(Exists(home / Native("work/f"))) << "the work went on";
 }
 
 TEST_F(StartupRun, TheSweepEmptiesTheFourTemporaryFolders) {
-  const std::string spool = home / "spool/PRINTERS";
-  for (std::string dir : {maker + "tmp", home / "temp", home / "windows/temp", spool}) {
-    MakeDirs(dir + "/sub");
-    WriteFile(dir + "/sub/f", "x");
-    WriteFile(dir + "/g", "x");
+  const std::string spool = home / Native("spool/PRINTERS");
+  const std::string folders[] = {maker + "tmp", home / "temp", home / Native("windows/temp"), spool};
+  for (const std::string& dir : folders) {
+    MakeDirs(dir + Native("/sub"));
+    WriteFile(dir + Native("/sub/f"), "x");
+    WriteFile(dir + Native("/g"), "x");
   }
-  WriteRegistry(
-      "[HKEY_LOCAL_MACHINE\\System\\CurrentControlSet\\Control\\Print\\Printers]\r\n"
-      "\"DefaultSpoolDirectory\"=\"" + spool + "\"\r\n");
+  registry->Write({{"System\\CurrentControlSet\\Control\\Print\\Printers",
+                    {Sz("DefaultSpoolDirectory", spool)}}});
   Run({});
-  for (std::string dir : {maker + "tmp", home / "temp", home / "windows/temp", spool}) {
-    EXPECT_TRUE(Exists(dir)) << dir;
-    EXPECT_FALSE(Exists(dir + "/g")) << dir;
-    EXPECT_FALSE(Exists(dir + "/sub")) << dir;
-  }
   auto log = Log();
-  EXPECT_TRUE(Has(log, "Sletter mappen " + maker + "tmp/"));
-  EXPECT_TRUE(Has(log, "Sletter mappen " + home.path() + "/temp/"));
-  EXPECT_TRUE(Has(log, "Sletter mappen " + home.path() + "/windows/temp/"));
-  EXPECT_TRUE(Has(log, "Sletter mappen " + spool + "/"));
+  for (const std::string& dir : folders) {
+    EXPECT_TRUE(Exists(dir)) << dir;
+    EXPECT_FALSE(Exists(dir + Native("/g"))) << dir;
+    EXPECT_FALSE(Exists(dir + Native("/sub"))) << dir;
+    EXPECT_TRUE(Has(log, "Sletter mappen " + dir + kSep)) << dir;
+  }
 }
 
 TEST_F(StartupRun, TheSweepSkipsFoldersThatDoNotNameThemselvesTemporary) {
@@ -246,18 +260,19 @@ TEST_F(StartupRun, TheSweepSkipsFoldersThatDoNotNameThemselvesTemporary) {
   RunIdle();
   MakeDirs(local / "work");
   MakeDirs(local / "scratch");
-  WriteFile(local / "work/keep", "x");
-  WriteFile(local / "scratch/keep", "x");
-  WriteFile(maker + "etc/BRASTELO.INI", "[FOLDERS]\r\ntmp_folder=" + local.path() + "/work\r\n");
-  WriteFile(maker + "log/cleaner.log", "");
+  WriteFile(local / Native("work/keep"), "x");
+  WriteFile(local / Native("scratch/keep"), "x");
+  WriteFile(IniFile(), "[FOLDERS]\r\ntmp_folder=" + local / "work" + "\r\n");
+  WriteFile(LogFile(), "");
   ProcessOptions o;
   o.cwd = home / "cwd";
   o.env = {{"APPDATA", home / "appdata"}, {"HOME", home.path()}, {"TEMP", local / "scratch"},
-           {"BRASTELO_REGISTRY", home / "registry.reg"}, {"QT_QPA_PLATFORM", "offscreen"}};
+           {"QT_QPA_PLATFORM", "offscreen"}};
+  o.env.merge(registry->Env());
   o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "WINDIR"};
   EXPECT_EQ(RunCleaner({"a", "b", "c"}, o).exit_code, 0);
-  EXPECT_TRUE(Exists(local / "work/keep"));
-  EXPECT_TRUE(Exists(local / "scratch/keep"));
+  EXPECT_TRUE(Exists(local / Native("work/keep")));
+  EXPECT_TRUE(Exists(local / Native("scratch/keep")));
   EXPECT_TRUE(Log().empty());
 }
 
