@@ -40,7 +40,15 @@ class Application {
   struct Impl;
 
  private:
+  // The toolkit's window loop, until Terminate; and the request that ends it, queued.
+  void RunLoop();
+  void QuitLoop();
+
+  static Application* instance_;
   std::unique_ptr<Impl> impl_;
+  Form* main_ = nullptr;
+  bool terminated_ = false;
+  bool headless_ = false;
 };
 
 }  // namespace ui

@@ -11,10 +11,12 @@
 
 namespace ui {
 
+class Form;
+
 class BitBtn final : public Control {
  public:
   struct Impl;
-  BitBtn(std::string name, std::unique_ptr<Impl> impl);
+  BitBtn(std::string name, ButtonKind kind, std::unique_ptr<Impl> impl);
   ~BitBtn() override;
 
   void SetCaption(const std::string& caption);
@@ -32,6 +34,9 @@ class BitBtn final : public Control {
   Impl& impl() { return *impl_; }
 
  private:
+  Form& Owner();  // the form the button sits on
+
+  ButtonKind kind_;
   std::unique_ptr<Impl> impl_;
 };
 

@@ -9,7 +9,7 @@ namespace ui {
 class ProgressBar final : public Control {
  public:
   struct Impl;
-  ProgressBar(std::string name, std::unique_ptr<Impl> impl);
+  ProgressBar(std::string name, std::unique_ptr<Impl> impl, int min, int max);
   ~ProgressBar() override;
 
   void SetMin(int value);
@@ -24,7 +24,12 @@ class ProgressBar final : public Control {
   Impl& impl() { return *impl_; }
 
  private:
+  void Start(int min, int max);
+  // Puts the range and position into the toolkit's bar.
+  void Show();
+
   std::unique_ptr<Impl> impl_;
+  int min_ = 0, max_ = 100, position_ = 0;
 };
 
 }  // namespace ui

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/control.h"
 
@@ -10,7 +11,7 @@ namespace ui {
 class StatusBar final : public Control {
  public:
   struct Impl;
-  StatusBar(std::string name, std::unique_ptr<Impl> impl);
+  StatusBar(std::string name, std::vector<std::string> texts, std::unique_ptr<Impl> impl);
   ~StatusBar() override;
 
   int PanelCount() const;
@@ -23,6 +24,10 @@ class StatusBar final : public Control {
   Impl& impl() { return *impl_; }
 
  private:
+  // Puts the panel's text into the toolkit's bar.
+  void ShowPanel(int index);
+
+  std::vector<std::string> texts_;
   std::unique_ptr<Impl> impl_;
 };
 

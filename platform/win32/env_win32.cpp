@@ -5,12 +5,6 @@
 #include "platform/win32/win.h"
 
 namespace platform {
-namespace {
-std::vector<std::string>& Args() {
-  static std::vector<std::string> args;
-  return args;
-}
-}  // namespace
 
 std::string GetEnv(const std::string& name) {
   if (name.empty()) return {};
@@ -34,21 +28,6 @@ void SetCommandLine(int, char**) {
   // system's own splitting of the raw command line decides.
   const char* line = GetCommandLineA();
   SetCommandLine(SplitCommandLine(line ? line : ""));
-}
-
-void SetCommandLine(const std::vector<std::string>& args) {
-  auto& stored = Args();
-  stored.clear();
-  for (std::size_t i = 0; i < args.size(); ++i)
-    if (i == 0 || !args[i].empty()) stored.push_back(args[i]);
-}
-
-int ParamCount() { return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1; }
-
-std::string ParamStr(int index) {
-  if (index == 0) return ExePath();
-  if (index < 0 || index >= static_cast<int>(Args().size())) return {};
-  return Args()[index];
 }
 
 std::string ExePath() {

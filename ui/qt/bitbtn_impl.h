@@ -9,6 +9,5 @@ class FormWidget;
 struct BitBtn::Impl {
   QPushButton* widget = nullptr;
   FormWidget* form = nullptr;
-  ButtonKind kind = ButtonKind::Custom;
 };
 }  // namespace ui

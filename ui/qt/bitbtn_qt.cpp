@@ -8,30 +8,15 @@
 
 namespace ui {
 
-BitBtn::BitBtn(std::string name, std::unique_ptr<Impl> impl)
-    : Control(std::move(name)), impl_(std::move(impl)) {}
+BitBtn::BitBtn(std::string name, ButtonKind kind, std::unique_ptr<Impl> impl)
+    : Control(std::move(name)), kind_(kind), impl_(std::move(impl)) {}
 BitBtn::~BitBtn() = default;
 
 void BitBtn::SetCaption(const std::string& caption) { impl_->widget->setText(ToQt(caption)); }
 
 std::string BitBtn::Caption() const { return FromQt(impl_->widget->text()); }
 
-ButtonKind BitBtn::Kind() const { return impl_->kind; }
-
-ModalResult BitBtn::GetModalResult() const {
-  switch (impl_->kind) {
-    case ButtonKind::OK: return ModalResult::OK;
-    case ButtonKind::Cancel: return ModalResult::Cancel;
-    default: return ModalResult::None;
-  }
-}
-
-void BitBtn::Click() {
-  if (OnClick) OnClick();
-  ModalResult result = GetModalResult();
-  // A button without a result leaves the form's result alone.
-  if (result != ModalResult::None) impl_->form->owner()->SetModalResult(result);
-}
+Form& BitBtn::Owner() { return *impl_->form->owner(); }
 
 void BitBtn::SetFocus() { impl_->widget->setFocus(Qt::OtherFocusReason); }
 
@@ -58,8 +43,7 @@ std::unique_ptr<Control> MakeBitBtn(const ControlDesc& d, FormWidget* form) {
   }
   impl->widget = w;
   impl->form = form;
-  impl->kind = d.buttonKind;
-  auto button = std::make_unique<BitBtn>(d.name, std::move(impl));
+  auto button = std::make_unique<BitBtn>(d.name, d.buttonKind, std::move(impl));
   BitBtn* raw = button.get();
   QObject::connect(w, &QPushButton::clicked, w, [raw] { raw->Click(); });
   return button;

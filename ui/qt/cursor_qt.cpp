@@ -1,17 +1,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 
-#include "ui/cursor.h"
+#include "ui/backend.h"
 
-namespace ui {
-namespace {
-Cursor current = Cursor::Default;
-}
+namespace ui::backend {
 
-void SetScreenCursor(Cursor cursor) {
-  // Only a change reaches the toolkit: a deep walk sets the same cursor many times.
-  if (cursor == current) return;
-  current = cursor;
+void ApplyCursor(Cursor cursor) {
   if (!qGuiApp) return;
   if (cursor == Cursor::HourGlass)
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
@@ -19,6 +13,4 @@ void SetScreenCursor(Cursor cursor) {
     QGuiApplication::restoreOverrideCursor();
 }
 
-Cursor ScreenCursor() { return current; }
-
-}  // namespace ui
+}  // namespace ui::backend

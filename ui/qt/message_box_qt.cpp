@@ -1,34 +1,16 @@
 #include <QMessageBox>
-#include <cstdio>
 
-#include "ui/application.h"
-#include "ui/message_box.h"
+#include "ui/backend.h"
 #include "ui/qt/form_widget.h"
 
-namespace ui {
-namespace {
-MessageSink& Sink() {
-  static MessageSink sink;
-  return sink;
-}
-}  // namespace
+namespace ui::backend {
 
-void SetMessageSink(MessageSink sink) { Sink() = std::move(sink); }
+// Without the application object there is no Qt to show a box with.
+bool HeadlessWithoutApplication() { return true; }
 
-void MessageBox(const std::string& text, const std::string& caption) {
-  if (Sink()) {
-    Sink()(text, caption);
-    return;
-  }
-  Application* app = Application::Instance();
-  if (!app || app->Headless()) {
-    // Nobody can press OK: say it where an unattended run can read it, and go on.
-    std::fprintf(stderr, "[%s] %s\n", caption.c_str(), text.c_str());
-    std::fflush(stderr);
-    return;
-  }
+void ShowMessageBox(const std::string& text, const std::string& caption) {
   QMessageBox box(QMessageBox::NoIcon, ToQt(caption), ToQt(text), QMessageBox::Ok);
   box.exec();
 }
 
-}  // namespace ui
+}  // namespace ui::backend

@@ -12,20 +12,12 @@ struct StatusBar::Impl {
   std::vector<QLabel*> panels;
 };
 
-StatusBar::StatusBar(std::string name, std::unique_ptr<Impl> impl)
-    : Control(std::move(name)), impl_(std::move(impl)) {}
+StatusBar::StatusBar(std::string name, std::vector<std::string> texts, std::unique_ptr<Impl> impl)
+    : Control(std::move(name)), texts_(std::move(texts)), impl_(std::move(impl)) {}
 StatusBar::~StatusBar() = default;
 
-int StatusBar::PanelCount() const { return static_cast<int>(impl_->panels.size()); }
-
-void StatusBar::SetPanelText(int index, const std::string& text) {
-  if (index < 0 || index >= PanelCount()) return;
-  impl_->panels[static_cast<std::size_t>(index)]->setText(ToQt(text));
-}
-
-std::string StatusBar::PanelText(int index) const {
-  if (index < 0 || index >= PanelCount()) return {};
-  return FromQt(impl_->panels[static_cast<std::size_t>(index)]->text());
+void StatusBar::ShowPanel(int index) {
+  impl_->panels[static_cast<std::size_t>(index)]->setText(ToQt(texts_[static_cast<std::size_t>(index)]));
 }
 
 void StatusBar::Repaint() {
@@ -34,6 +26,7 @@ void StatusBar::Repaint() {
 
 std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, FormWidget* form) {
   auto impl = std::make_unique<StatusBar::Impl>();
+  std::vector<std::string> texts;
   auto* w = new QStatusBar(form);
   w->setObjectName(ToQt(d.name));
   w->setSizeGripEnabled(false);
@@ -48,10 +41,11 @@ std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, FormWidget* form) {
     panel->setAlignment(h | Qt::AlignVCenter);
     w->addWidget(panel);
     impl->panels.push_back(panel);
+    texts.push_back(p.text);
   }
   if (d.align != Align::None) form->AddAligned(w, d.align, d.height);
   impl->widget = w;
-  return std::make_unique<StatusBar>(d.name, std::move(impl));
+  return std::make_unique<StatusBar>(d.name, std::move(texts), std::move(impl));
 }
 
 }  // namespace ui

@@ -7,9 +7,6 @@
 #include "ui/win32/form_window.h"
 
 namespace ui {
-namespace {
-Application* instance = nullptr;
-}  // namespace
 
 // True when no user can see a window: a process in a window station without a display (a
 // service), or a run that asks for it (CLEANER_HEADLESS, for unattended runs and tests).
@@ -35,66 +32,42 @@ bool DispatchToForm(MSG& msg) {
   return true;
 }
 
-struct Application::Impl {
-  Form* main = nullptr;
-  bool terminated = false;
-  bool headless = false;
-};
+struct Application::Impl {};
 
 Application::Application(int&, char**) : impl_(std::make_unique<Impl>()) {
   INITCOMMONCONTROLSEX icc{sizeof icc, ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&icc);
-  impl_->headless = NoVisibleDesktop();
-  instance = this;
+  headless_ = NoVisibleDesktop();
+  instance_ = this;
 }
 
 Application::~Application() {
-  if (instance == this) instance = nullptr;
+  if (instance_ == this) instance_ = nullptr;
 }
 
-Application* Application::Instance() { return instance; }
-
-void Application::AddForm(Form& form) {
-  if (!impl_->main) impl_->main = &form;
-}
-
-Form* Application::MainForm() const { return impl_->main; }
-
-void Application::Run() {
-  if (impl_->main && !impl_->terminated) {
-    impl_->main->Show();
-    if (impl_->headless && impl_->main->Visible() && !impl_->terminated) impl_->main->Close();
-  }
+void Application::RunLoop() {
   MSG msg;
-  while (!impl_->terminated) {
+  while (!terminated_) {
     BOOL got = GetMessageA(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) break;  // WM_QUIT, or no queue any more
     DispatchToForm(msg);
   }
-  impl_->terminated = true;
+  terminated_ = true;
 }
+
+// Queued, so the loop ends when it reaches the request.
+void Application::QuitLoop() { PostQuitMessage(0); }
 
 void Application::ProcessMessages() {
   MSG msg;
   while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     if (msg.message == WM_QUIT) {
-      impl_->terminated = true;
+      terminated_ = true;
       break;
     }
     DispatchToForm(msg);
   }
 }
-
-void Application::Terminate() {
-  if (impl_->terminated) return;
-  impl_->terminated = true;
-  // Queued, so the loop ends when it reaches the request.
-  PostQuitMessage(0);
-}
-
-bool Application::Terminated() const { return impl_->terminated; }
-
-bool Application::Headless() const { return impl_->headless; }
 
 void Application::ShowException(const std::exception& e) {
   std::string title = platform::ExtractFileName(platform::ExePath());

@@ -55,11 +55,10 @@ HICON Glyph(ButtonKind kind) {
 struct BitBtn::Impl {
   HWND hwnd = nullptr;
   Form* form = nullptr;
-  ButtonKind kind = ButtonKind::Custom;
 };
 
-BitBtn::BitBtn(std::string name, std::unique_ptr<Impl> impl)
-    : Control(std::move(name)), impl_(std::move(impl)) {}
+BitBtn::BitBtn(std::string name, ButtonKind kind, std::unique_ptr<Impl> impl)
+    : Control(std::move(name)), kind_(kind), impl_(std::move(impl)) {}
 BitBtn::~BitBtn() {
   if (impl_->hwnd) impl_->form->impl().clicks.erase(GetDlgCtrlID(impl_->hwnd));
 }
@@ -76,22 +75,7 @@ std::string BitBtn::Caption() const {
   return t;
 }
 
-ButtonKind BitBtn::Kind() const { return impl_->kind; }
-
-ModalResult BitBtn::GetModalResult() const {
-  switch (impl_->kind) {
-    case ButtonKind::OK: return ModalResult::OK;
-    case ButtonKind::Cancel: return ModalResult::Cancel;
-    default: return ModalResult::None;
-  }
-}
-
-void BitBtn::Click() {
-  if (OnClick) OnClick();
-  ModalResult result = GetModalResult();
-  // A button without a result leaves the form's result alone.
-  if (result != ModalResult::None) impl_->form->SetModalResult(result);
-}
+Form& BitBtn::Owner() { return *impl_->form; }
 
 void BitBtn::SetFocus() {
   impl_->form->impl().focus = impl_->hwnd;
@@ -104,7 +88,6 @@ std::unique_ptr<Control> MakeBitBtn(const ControlDesc& d, Form& form) {
   Form::Impl& f = form.impl();
   auto impl = std::make_unique<BitBtn::Impl>();
   impl->form = &form;
-  impl->kind = d.buttonKind;
   // The OK kind answers Enter (IDOK), the Cancel kind Escape (IDCANCEL), as in a dialog.
   int id = 0;
   if (d.buttonKind == ButtonKind::OK && !f.clicks.count(IDOK)) id = IDOK;
@@ -118,7 +101,7 @@ std::unique_ptr<Control> MakeBitBtn(const ControlDesc& d, Form& form) {
   id = GetDlgCtrlID(impl->hwnd);
   if (d.buttonKind == ButtonKind::OK && !f.default_button) f.default_button = impl->hwnd;
   f.buttons[id] = impl->hwnd;
-  auto button = std::make_unique<BitBtn>(d.name, std::move(impl));
+  auto button = std::make_unique<BitBtn>(d.name, d.buttonKind, std::move(impl));
   BitBtn* raw = button.get();
   f.clicks[id] = [raw] { raw->Click(); };
   return button;

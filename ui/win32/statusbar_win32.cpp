@@ -7,36 +7,24 @@ namespace ui {
 
 struct StatusBar::Impl {
   HWND hwnd = nullptr;
-  std::vector<std::string> texts;
   std::vector<TextAlign> alignments;
-
-  void Push(int index) {
-    // The bar centres a text after one tab and right-aligns it after two.
-    std::string shown = alignments[static_cast<std::size_t>(index)] == TextAlign::Center ? "\t"
-                        : alignments[static_cast<std::size_t>(index)] == TextAlign::Right
-                            ? "\t\t"
-                            : "";
-    shown += texts[static_cast<std::size_t>(index)];
-    SendMessageA(hwnd, SB_SETTEXTA, static_cast<WPARAM>(index),
-                 reinterpret_cast<LPARAM>(shown.c_str()));
-  }
 };
 
-StatusBar::StatusBar(std::string name, std::unique_ptr<Impl> impl)
-    : Control(std::move(name)), impl_(std::move(impl)) {}
+StatusBar::StatusBar(std::string name, std::vector<std::string> texts, std::unique_ptr<Impl> impl)
+    : Control(std::move(name)), texts_(std::move(texts)), impl_(std::move(impl)) {
+  for (int i = 0; i < PanelCount(); ++i) ShowPanel(i);
+}
 StatusBar::~StatusBar() = default;
 
-int StatusBar::PanelCount() const { return static_cast<int>(impl_->texts.size()); }
-
-void StatusBar::SetPanelText(int index, const std::string& text) {
-  if (index < 0 || index >= PanelCount()) return;
-  impl_->texts[static_cast<std::size_t>(index)] = text;
-  impl_->Push(index);
-}
-
-std::string StatusBar::PanelText(int index) const {
-  if (index < 0 || index >= PanelCount()) return {};
-  return impl_->texts[static_cast<std::size_t>(index)];
+void StatusBar::ShowPanel(int index) {
+  auto i = static_cast<std::size_t>(index);
+  // The bar centres a text after one tab and right-aligns it after two.
+  std::string shown = impl_->alignments[i] == TextAlign::Center  ? "\t"
+                      : impl_->alignments[i] == TextAlign::Right ? "\t\t"
+                                                                 : "";
+  shown += texts_[i];
+  SendMessageA(impl_->hwnd, SB_SETTEXTA, static_cast<WPARAM>(index),
+               reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
 void StatusBar::Repaint() {
@@ -49,11 +37,12 @@ std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, Form& form) {
   // The bar places itself along the form's bottom edge and keeps its own height there.
   impl->hwnd = MakeChild(form, STATUSCLASSNAMEA, "", CCS_BOTTOM, d);
   std::vector<int> edges;
+  std::vector<std::string> texts;
   int right = 0;
   for (const auto& p : d.panels) {
     right += p.width;
     edges.push_back(right);
-    impl->texts.push_back(p.text);
+    texts.push_back(p.text);
     impl->alignments.push_back(p.alignment);
   }
   if (!edges.empty()) {
@@ -62,8 +51,7 @@ std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, Form& form) {
   } else {
     SendMessageA(impl->hwnd, SB_SIMPLE, TRUE, 0);
   }
-  for (int i = 0; i < static_cast<int>(impl->texts.size()); ++i) impl->Push(i);
-  return std::make_unique<StatusBar>(d.name, std::move(impl));
+  return std::make_unique<StatusBar>(d.name, std::move(texts), std::move(impl));
 }
 
 }  // namespace ui

@@ -1,0 +1,37 @@
+// The application's own logic, the same for every toolkit: the main form, the start of the
+// loop, termination.
+#include "ui/application.h"
+
+#include "ui/form.h"
+
+namespace ui {
+
+Application* Application::instance_ = nullptr;
+
+Application* Application::Instance() { return instance_; }
+
+void Application::AddForm(Form& form) {
+  if (!main_) main_ = &form;
+}
+
+Form* Application::MainForm() const { return main_; }
+
+void Application::Run() {
+  if (main_ && !terminated_) {
+    main_->Show();
+    if (headless_ && main_->Visible() && !terminated_) main_->Close();
+  }
+  if (!terminated_) RunLoop();
+}
+
+void Application::Terminate() {
+  if (terminated_) return;
+  terminated_ = true;
+  QuitLoop();
+}
+
+bool Application::Terminated() const { return terminated_; }
+
+bool Application::Headless() const { return headless_; }
+
+}  // namespace ui
