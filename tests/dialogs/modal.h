@@ -1,12 +1,11 @@
 // Drives a modal dialog from inside its loop, the way a person at the keyboard would.
 #pragma once
-#include <QApplication>
-#include <QDialog>
-#include <QTimer>
-#include <QtTest/QTest>
 #include <functional>
 
 #include <gtest/gtest.h>
+
+#include "ui/form.h"
+#include "ui/testing.h"
 
 namespace testing_support {
 
@@ -15,38 +14,34 @@ namespace testing_support {
 // failure, so a broken dialog never hangs the test.
 class ModalScript {
  public:
-  explicit ModalScript(std::function<void(QDialog&)> act) {
-    QTimer::singleShot(0, [act = std::move(act)] {
-      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+  explicit ModalScript(std::function<void(ui::Form&)> act) {
+    script_ = ui::testing::After(0, [act = std::move(act)] {
+      ui::Form* dialog = ui::testing::ActiveModalForm();
       if (!dialog) {
         ADD_FAILURE() << "no modal dialog is open";
         return;
       }
-      EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+      EXPECT_TRUE(ui::testing::WaitActive(*dialog));
       act(*dialog);
-      if (::testing::Test::HasFatalFailure() && dialog->isVisible()) dialog->done(0);
+      if (::testing::Test::HasFatalFailure() && dialog->Visible()) ui::testing::EndModal(*dialog);
     });
-    watchdog_.setSingleShot(true);
-    QObject::connect(&watchdog_, &QTimer::timeout, [] {
-      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+    watchdog_ = ui::testing::After(3000, [] {
+      if (ui::Form* dialog = ui::testing::ActiveModalForm()) {
         ADD_FAILURE() << "the dialog was still open; the watchdog closed it";
-        dialog->done(0);
+        ui::testing::EndModal(*dialog);
       }
     });
-    watchdog_.start(3000);
   }
-  ~ModalScript() { watchdog_.stop(); }
+  ~ModalScript() {
+    ui::testing::Cancel(script_);
+    ui::testing::Cancel(watchdog_);
+  }
   ModalScript(const ModalScript&) = delete;
   ModalScript& operator=(const ModalScript&) = delete;
 
  private:
-  QTimer watchdog_;
+  int script_ = 0;
+  int watchdog_ = 0;
 };
-
-// The widget of the form's control of that name.
-template <class W = QWidget>
-W* Child(QDialog& dialog, const char* name) {
-  return dialog.findChild<W*>(name);
-}
 
 }  // namespace testing_support

@@ -1,29 +1,31 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/dialogs/modal.h"
 #include "tests/dialogs/owner.h"
 #include "transfer/inputform.h"
 #include "ui/application.h"
-#include "ui/qt/form_widget.h"
+#include "ui/testing.h"
 
 namespace {
 
 TEST(OwnerFormCenter, DialogOpensCentredOverTheMainForm) {
   ui::Form& main = testing_support::OwnerForm();
   main.Show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(main.impl().widget));
+  ASSERT_TRUE(ui::testing::WaitExposed(main));
   TInputForm input;
-  QPoint expected = main.impl().widget->frameGeometry().center();
-  QRect seen;
-  testing_support::ModalScript script([&](QDialog& d) {
-    seen = d.geometry();
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  const ui::testing::Point expected = ui::testing::FrameCenter(main);
+  ui::testing::Point seen;
+  testing_support::ModalScript script([&](ui::Form& d) {
+    seen = ui::testing::FrameCenter(d);
+    ui::testing::Press(ui::testing::Key::Escape);
   });
   input.Form().ShowModal();
   main.Hide();
-  // Within the frame the system adds around the client area.
-  EXPECT_LE((seen.center() - expected).manhattanLength(), 8)
-      << "dialog at " << seen.x() << "," << seen.y();
+  // Within the rounding of halving odd sizes.
+  EXPECT_LE(std::abs(seen.x - expected.x) + std::abs(seen.y - expected.y), 8)
+      << "dialog centred at " << seen.x << "," << seen.y;
 }
 
 }  // namespace

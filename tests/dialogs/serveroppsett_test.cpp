@@ -1,4 +1,3 @@
-#include <QLineEdit>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -9,12 +8,12 @@
 #include "transfer/ftpprofile.h"
 #include "transfer/scramble.h"
 #include "transfer/serveroppsett.h"
-#include "ui/qt/form_widget.h"
+#include "ui/testing.h"
 
 namespace {
 
-using testing_support::Child;
 using testing_support::ModalScript;
+namespace t = ui::testing;
 
 const char* const kSection = "SERVER-SETTING-FTP";
 const char* const kEdits[] = {"navn", "server", "mappe", "brukernavn", "passord", "port"};
@@ -31,19 +30,14 @@ class ServerOppsettTest : public testing_support::SettingsFixture {
     SettingsFixture::TearDown();
   }
   // Opens the dialog for the FTP profile, acts in it, and closes it with the close box.
-  void Edit(std::function<void(QDialog&)> act, const std::string& setting = "FTP",
+  void Edit(std::function<void(ui::Form&)> act, const std::string& setting = "FTP",
             const std::string& caption = "Oppsett FTP-server") {
-    ModalScript script([&](QDialog& d) {
+    ModalScript script([&](ui::Form& d) {
       act(d);
-      d.close();
+      t::CloseBox(d);
     });
     EditServerSettings(caption, setting);
     EXPECT_FALSE(ServerOppsettForm->Form().Visible());
-  }
-  static QLineEdit& Field(QDialog& d, const char* name) {
-    auto* e = Child<QLineEdit>(d, name);
-    if (!e) throw std::logic_error(name);
-    return *e;
   }
   std::map<std::string, std::string> Stored(const std::string& section = kSection) {
     std::map<std::string, std::string> keys;
@@ -55,18 +49,18 @@ class ServerOppsettTest : public testing_support::SettingsFixture {
 };
 
 TEST_F(ServerOppsettTest, IsTheDeclaredDialog) {
-  QDialog& w = *ServerOppsettForm->Form().impl().widget;
-  EXPECT_EQ(w.windowTitle(), "Oppsett på server");
-  EXPECT_EQ(w.size(), QSize(449, 283));
-  EXPECT_TRUE(w.windowFlags() & Qt::WindowCloseButtonHint);
-  EXPECT_FALSE(w.windowFlags() & Qt::WindowMinMaxButtonsHint);
-  EXPECT_EQ(Field(w, "navn").geometry(), QRect(56, 48, 329, 21));
-  EXPECT_EQ(Field(w, "passord").geometry(), QRect(184, 216, 121, 21));
-  EXPECT_EQ(Field(w, "port").geometry(), QRect(320, 216, 65, 21));
+  ui::Form& w = ServerOppsettForm->Form();
+  EXPECT_EQ(w.Caption(), "Oppsett på server");
+  EXPECT_EQ(t::ClientSize(w), (t::Size{449, 283}));
+  EXPECT_TRUE(t::HasCloseBox(w));
+  EXPECT_FALSE(t::HasMinMaxBoxes(w));
+  EXPECT_EQ(t::Geometry(w, "navn"), (t::Rect{56, 48, 329, 21}));
+  EXPECT_EQ(t::Geometry(w, "passord"), (t::Rect{184, 216, 121, 21}));
+  EXPECT_EQ(t::Geometry(w, "port"), (t::Rect{320, 216, 65, 21}));
   EXPECT_EQ(ServerOppsettForm->Label3.Caption(), "Passord:");
   EXPECT_EQ(ServerOppsettForm->passord.PasswordChar(), '*');
-  EXPECT_EQ(Field(w, "passord").toolTip(), "Dobbelklikk for å skjule/vise passord i klartekst");
-  EXPECT_TRUE(Field(w, "server").toolTip().isEmpty());
+  EXPECT_EQ(t::Tooltip(w, "passord"), "Dobbelklikk for å skjule/vise passord i klartekst");
+  EXPECT_TRUE(t::Tooltip(w, "server").empty());
 }
 
 TEST_F(ServerOppsettTest, ShowsTheStoredValuesWithThePasswordMasked) {
@@ -77,15 +71,15 @@ TEST_F(ServerOppsettTest, ShowsTheStoredValuesWithThePasswordMasked) {
   Write(kSection, "password", ScramblePassword("hemmelig"));
   Write(kSection, "port", "2121");
   SelectSection("FOLDERS");
-  Edit([](QDialog& d) {
+  Edit([](ui::Form& d) {
     EXPECT_EQ(CurrentSection, "STANDARD") << "the show handler resets the section";
-    EXPECT_EQ(Field(d, "navn").text(), "Min server");
-    EXPECT_EQ(Field(d, "server").text(), "ftp.example.org");
-    EXPECT_EQ(Field(d, "mappe").text(), "/ut");
-    EXPECT_EQ(Field(d, "brukernavn").text(), "ola");
-    EXPECT_EQ(Field(d, "passord").text(), "hemmelig");
-    EXPECT_EQ(Field(d, "passord").echoMode(), QLineEdit::Password);
-    EXPECT_EQ(Field(d, "port").text(), "2121");
+    EXPECT_EQ(t::FieldText(d, "navn"), "Min server");
+    EXPECT_EQ(t::FieldText(d, "server"), "ftp.example.org");
+    EXPECT_EQ(t::FieldText(d, "mappe"), "/ut");
+    EXPECT_EQ(t::FieldText(d, "brukernavn"), "ola");
+    EXPECT_EQ(t::FieldText(d, "passord"), "hemmelig");
+    EXPECT_TRUE(t::Masked(d, "passord"));
+    EXPECT_EQ(t::FieldText(d, "port"), "2121");
   });
   EXPECT_EQ(CurrentSection, "STANDARD");
 }
@@ -94,7 +88,7 @@ TEST_F(ServerOppsettTest, OpeningAndClosingWritesAllSixKeys) {
   SelectSection(kSection);
   WriteSettingInt("port", 21);
   ResetSection();
-  Edit([](QDialog&) {});
+  Edit([](ui::Form&) {});
   const std::map<std::string, std::string> expected = {
       {"name", ""}, {"server", ""}, {"folder", ""}, {"username", ""}, {"password", "z2"}, {"port", "21"}};
   EXPECT_EQ(Stored(), expected);
@@ -104,15 +98,15 @@ TEST_F(ServerOppsettTest, OpeningAndClosingWritesAllSixKeys) {
 
 TEST_F(ServerOppsettTest, EveryWayOfClosingWrites) {
   // The close box, and the system's close command, which reaches the form as a close request.
-  const std::pair<const char*, std::function<void(QDialog&)>> ways[] = {
-      {"close box", [](QDialog& d) { d.close(); }},
-      {"form close", [](QDialog&) { ServerOppsettForm->Form().Close(); }},
+  const std::pair<const char*, std::function<void(ui::Form&)>> ways[] = {
+      {"close box", [](ui::Form& d) { t::CloseBox(d); }},
+      {"form close", [](ui::Form&) { ServerOppsettForm->Form().Close(); }},
   };
   for (const auto& [what, close] : ways) {
     SCOPED_TRACE(what);
     OpenSettingsFile(IniPath());
-    ModalScript script([&](QDialog& d) {
-      QTest::keyClicks(&Field(d, "server"), "ny.example.org");
+    ModalScript script([&](ui::Form& d) {
+      t::Type(d, "server", "ny.example.org");
       close(d);
     });
     EditServerSettings("Oppsett FTP-server", "FTP");
@@ -122,28 +116,27 @@ TEST_F(ServerOppsettTest, EveryWayOfClosingWrites) {
 }
 
 TEST_F(ServerOppsettTest, EnterAndEscapeDoNotCloseADialogWithoutButtons) {
-  Edit([](QDialog& d) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_TRUE(d.isVisible());
+  Edit([](ui::Form& d) {
+    t::Press(t::Key::Return);
+    t::Press(t::Key::Escape);
+    EXPECT_TRUE(d.Visible());
   });
 }
 
 TEST_F(ServerOppsettTest, TypedValuesAreStoredAsTyped) {
   Write(kSection, "password", ScramblePassword("gammelt"));
-  Edit([](QDialog& d) {
-    EXPECT_EQ(QApplication::focusWidget(), &Field(d, "navn")) << "the focus starts in navn";
+  Edit([](ui::Form& d) {
+    EXPECT_EQ(t::FocusedControl(d), "navn") << "the focus starts in navn";
     // Tab walks the fields in their order, typing into each.
     const char* typed[] = {"Navn", "ftp.example.org", "/inn", "kari", "", "tjueen"};
     for (int i = 0; i < 6; ++i) {
-      QWidget* focus = QApplication::focusWidget();
-      ASSERT_EQ(focus, &Field(d, kEdits[i]));
-      QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
-      QTest::keyClick(focus, Qt::Key_Delete);
-      QTest::keyClicks(focus, typed[i]);
-      QTest::keyClick(focus, Qt::Key_Tab);
+      ASSERT_EQ(t::FocusedControl(d), kEdits[i]);
+      t::Press(t::Key::SelectAll);
+      t::Press(t::Key::Delete);
+      t::Type(typed[i]);
+      t::Press(t::Key::Tab);
     }
-    EXPECT_EQ(QApplication::focusWidget(), &Field(d, "navn")) << "the order wraps";
+    EXPECT_EQ(t::FocusedControl(d), "navn") << "the order wraps";
   });
   const std::map<std::string, std::string> expected = {
       {"name", "Navn"},     {"server", "ftp.example.org"}, {"folder", "/inn"},
@@ -155,10 +148,10 @@ TEST_F(ServerOppsettTest, TypedValuesAreStoredAsTyped) {
 
 TEST_F(ServerOppsettTest, PasswordIsStoredScrambledAndSurvivesTheFile) {
   const std::string password = "æ\x01 p";  // scrambles to bytes a line cannot carry as they are
-  Edit([&](QDialog& d) { Field(d, "passord").setText(QString::fromUtf8(password.c_str())); });
+  Edit([&](ui::Form& d) { t::SetFieldText(d, "passord", password); });
   EXPECT_EQ(Read(kSection, "password"), ScramblePassword(password));
   Reopen();
-  Edit([&](QDialog& d) { EXPECT_EQ(Field(d, "passord").text().toStdString(), password); });
+  Edit([&](ui::Form& d) { EXPECT_EQ(t::FieldText(d, "passord"), password); });
 }
 
 TEST_F(ServerOppsettTest, ValuesTheFieldCannotShowSurviveAnUnchangedClose) {
@@ -166,37 +159,35 @@ TEST_F(ServerOppsettTest, ValuesTheFieldCannotShowSurviveAnUnchangedClose) {
   Write(kSection, "name", latin1);
   Write(kSection, "password", "z\xff\x01\x80" "2");
   const std::string password = Read(kSection, "password");
-  Edit([](QDialog&) {});
+  Edit([](ui::Form&) {});
   EXPECT_EQ(Read(kSection, "name"), latin1);
   EXPECT_EQ(Read(kSection, "password"), password);
 }
 
 TEST_F(ServerOppsettTest, DoubleClickTogglesTheMaskAndItStaysForTheNextOpening) {
   Write(kSection, "password", ScramblePassword("hemmelig"));
-  Edit([](QDialog& d) {
-    QLineEdit& p = Field(d, "passord");
-    EXPECT_EQ(p.echoMode(), QLineEdit::Password);
-    QTest::mouseDClick(&p, Qt::LeftButton);
-    EXPECT_EQ(p.echoMode(), QLineEdit::Normal);
+  Edit([](ui::Form& d) {
+    EXPECT_TRUE(t::Masked(d, "passord"));
+    t::DoubleClick(d, "passord");
+    EXPECT_FALSE(t::Masked(d, "passord"));
     EXPECT_EQ(ServerOppsettForm->passord.PasswordChar(), 0);
   });
-  Edit([](QDialog& d) {
-    QLineEdit& p = Field(d, "passord");
-    EXPECT_EQ(p.echoMode(), QLineEdit::Normal) << "still in clear at the next opening";
-    EXPECT_EQ(p.text(), "hemmelig");
-    QTest::mouseDClick(&p, Qt::LeftButton);
-    EXPECT_EQ(p.echoMode(), QLineEdit::Password);
+  Edit([](ui::Form& d) {
+    EXPECT_FALSE(t::Masked(d, "passord")) << "still in clear at the next opening";
+    EXPECT_EQ(t::FieldText(d, "passord"), "hemmelig");
+    t::DoubleClick(d, "passord");
+    EXPECT_TRUE(t::Masked(d, "passord"));
   });
   EXPECT_EQ(ServerOppsettForm->passord.PasswordChar(), '*');
   EXPECT_EQ(Read(kSection, "password"), ScramblePassword("hemmelig"));
 }
 
 TEST_F(ServerOppsettTest, CaptionIsTheOneGivenAndStaysUntilTheNext) {
-  Edit([](QDialog& d) { EXPECT_EQ(d.windowTitle(), "Oppsett FTP-server"); });
+  Edit([](ui::Form& d) { EXPECT_EQ(d.Caption(), "Oppsett FTP-server"); });
   EXPECT_EQ(ServerOppsettForm->Form().Caption(), "Oppsett FTP-server");
   Write(kSection, "server", "ftp.example.org");
   const auto ftp = Stored();
-  Edit([](QDialog& d) { EXPECT_EQ(d.windowTitle(), "Oppsett på annen server"); }, "ANNEN",
+  Edit([](ui::Form& d) { EXPECT_EQ(d.Caption(), "Oppsett på annen server"); }, "ANNEN",
        "Oppsett på annen server");
   EXPECT_EQ(ServerOppsettForm->Form().Caption(), "Oppsett på annen server");
   EXPECT_EQ(Stored("SERVER-SETTING-ANNEN").size(), 6u);
@@ -205,22 +196,21 @@ TEST_F(ServerOppsettTest, CaptionIsTheOneGivenAndStaysUntilTheNext) {
 
 TEST_F(ServerOppsettTest, SettingNamesAgreeingInTheirFirst48CharactersShareASection) {
   const std::string common(48, 'S');
-  Edit([](QDialog& d) { Field(d, "navn").setText("felles"); }, common + "-EN");
-  Edit([](QDialog& d) { EXPECT_EQ(Field(d, "navn").text(), "felles"); }, common + "-TO");
+  Edit([](ui::Form& d) { t::SetFieldText(d, "navn", "felles"); }, common + "-EN");
+  Edit([](ui::Form& d) { EXPECT_EQ(t::FieldText(d, "navn"), "felles"); }, common + "-TO");
 }
 
 TEST_F(ServerOppsettTest, EnsureFtpProfileWithoutSectionOpensTheDialogOnTheDefaults) {
   FtpProfile = {};
-  ModalScript script([](QDialog& d) {
-    EXPECT_EQ(d.windowTitle(), "Oppsett FTP-server");
-    EXPECT_EQ(Field(d, "navn").text(), "Brastelo FTP-server");
-    EXPECT_EQ(Field(d, "server").text(), DefaultFtpHost);
-    EXPECT_EQ(Field(d, "brukernavn").text(), "anonymous");
-    EXPECT_EQ(Field(d, "port").text(), "21");
-    QLineEdit& server = Field(d, "server");
-    server.selectAll();
-    QTest::keyClicks(&server, "ftp.example.org");
-    d.close();
+  ModalScript script([](ui::Form& d) {
+    EXPECT_EQ(d.Caption(), "Oppsett FTP-server");
+    EXPECT_EQ(t::FieldText(d, "navn"), "Brastelo FTP-server");
+    EXPECT_EQ(t::FieldText(d, "server"), DefaultFtpHost);
+    EXPECT_EQ(t::FieldText(d, "brukernavn"), "anonymous");
+    EXPECT_EQ(t::FieldText(d, "port"), "21");
+    t::SelectAllText(d, "server");
+    t::Type(d, "server", "ftp.example.org");
+    t::CloseBox(d);
   });
   EnsureFtpProfile();
   EXPECT_EQ(FtpProfile.Host, "ftp.example.org");
@@ -233,11 +223,11 @@ TEST_F(ServerOppsettTest, EnsureFtpProfileWithoutSectionOpensTheDialogOnTheDefau
 TEST_F(ServerOppsettTest, EnsureFtpProfileOverwritesAProfileWithoutServer) {
   Write(kSection, "username", "kari");
   Write(kSection, "port", "2121");
-  ModalScript script([](QDialog& d) {
-    EXPECT_EQ(Field(d, "brukernavn").text(), "anonymous");
-    EXPECT_EQ(Field(d, "port").text(), "21");
-    Field(d, "server").clear();  // the user leaves it empty: no second dialog follows
-    d.close();
+  ModalScript script([](ui::Form& d) {
+    EXPECT_EQ(t::FieldText(d, "brukernavn"), "anonymous");
+    EXPECT_EQ(t::FieldText(d, "port"), "21");
+    t::SetFieldText(d, "server", "");  // the user leaves it empty: no second dialog follows
+    t::CloseBox(d);
   });
   EnsureFtpProfile();
   EXPECT_EQ(FtpProfile.Host, "");
