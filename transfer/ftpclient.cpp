@@ -175,6 +175,7 @@ void TFtpClient::Disconnect() {
 // Announces a port on the control connection's own address, sends the command and waits for
 // the server to connect to it, while watching the control connection for a refusal.
 std::unique_ptr<platform::TcpStream> TFtpClient::OpenData(const std::string& command) {
+  early_final_.reset();
   std::string why;
   auto listener = net_->Listen(control_->LocalAddress(), &why);
   if (!listener) {
@@ -197,12 +198,13 @@ std::unique_ptr<platform::TcpStream> TFtpClient::OpenData(const std::string& com
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    // A reply already buffered (a quick server's final word, or a refusal) means a data
-    // connection is either queued by now or never coming: look without waiting.
+    // A reply already buffered (a quick server's final word, or a refusal) is read without
+    // waiting; once a completion has come, only the data connection is waited for.
     bool buffered = !pending_.empty();
+    bool watch = !buffered && !early_final_;
     bool control_readable = false;
     auto data = listener->Accept(buffered ? 0 : static_cast<int>(std::max<long>(left.count(), 0)),
-                                 buffered ? nullptr : control_.get(), &control_readable);
+                                 watch ? control_.get() : nullptr, &control_readable);
     if (data) {
       // Only the server may deliver the data: anyone else who finds the port is turned away.
       if (data->RemoteAddress() == server) return data;
@@ -210,7 +212,14 @@ std::unique_ptr<platform::TcpStream> TFtpClient::OpenData(const std::string& com
       continue;
     }
     if (buffered || control_readable) {
-      if (ReadReply(r)) Fail("transfer failed: " + r.text);
+      if (!ReadReply(r)) return nullptr;
+      // A server that has finished already has its data connection queued by now, even when
+      // the socket layer shows it later than the reply.
+      if (r.code / 100 == 2 && !early_final_) {
+        early_final_ = r;
+        continue;
+      }
+      Fail("transfer failed: " + r.text);
       return nullptr;
     }
     if (left.count() <= 0) {
@@ -223,7 +232,12 @@ std::unique_ptr<platform::TcpStream> TFtpClient::OpenData(const std::string& com
 
 bool TFtpClient::FinalReply() {
   Reply r;
-  if (!ReadReply(r)) return false;
+  if (early_final_) {
+    r = *early_final_;
+    early_final_.reset();
+  } else if (!ReadReply(r)) {
+    return false;
+  }
   if (r.code != 226 && r.code != 250) return Fail("transfer failed: " + r.text);
   return true;
 }

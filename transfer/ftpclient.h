@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -76,6 +77,9 @@ class TFtpClient {
   std::unique_ptr<platform::NetContext> net_;
   std::unique_ptr<platform::TcpStream> control_;
   std::string pending_;  // bytes read from the control connection past the last reply
+  // A completion reply that came before the data connection could be taken (a quick server
+  // on a slow socket layer); the transfer's final reply.
+  std::optional<Reply> early_final_;
   std::string error_;
   int last_code_ = 0;
 };

@@ -11,6 +11,7 @@ MODE says what goes wrong:
   drop      RETR sends part of the file, then resets the data connection and replies 426
   stall     RETR sends part of the file, then neither sends more nor closes
   nodata    RETR answers 150 but never connects, then replies 425
+  early     RETR answers 150 and 226 before its data connection reaches the client
   size:TEXT SIZE answers with TEXT as the whole reply line
   bye       answers 421 to SIZE and closes
 """
@@ -99,7 +100,10 @@ def retr(conn, send, mode, port):
         time.sleep(0.2)
         send("425 cannot open data connection\r\n")
         return
-    if mode != "quirky":
+    if mode == "early":
+        send("150 opening\r\n226 done\r\n")
+        time.sleep(0.2)
+    elif mode != "quirky":
         send("150 opening\r\n")
     data = socket.create_connection(port)
     if mode == "quirky":
@@ -119,7 +123,8 @@ def retr(conn, send, mode, port):
     else:
         data.sendall(PAYLOAD)
         data.close()
-        send("226 done\r\n")
+        if mode != "early":
+            send("226 done\r\n")
 
 
 def stor(send, mode, port):

@@ -227,6 +227,16 @@ TEST_F(Scripted, QuirkyServerWorks) {
   EXPECT_NE(commands.find("TYPE I\nSYST\n"), std::string::npos) << commands;
 }
 
+TEST_F(Scripted, AFinalReplyBeforeTheDataConnectionShowsIsNoFailure) {
+  // A slow socket layer can show the server's completion before its queued data connection.
+  Start("early");
+  ASSERT_TRUE(c.Connect()) << c.LastError();
+  ASSERT_TRUE(c.Get("f", dir / "f")) << c.LastError();
+  EXPECT_EQ(ReadFile(dir / "f"), ScriptedPayload());
+  std::int32_t size = 0;
+  EXPECT_TRUE(c.Size("f", size)) << "the replies stay in step";
+}
+
 TEST_F(Scripted, DroppedDataConnectionFailsAndKeepsWhatCame) {
   Start("drop");
   ASSERT_TRUE(c.Connect());
