@@ -80,7 +80,7 @@ class FtpWindow : public ::testing::Test {
   void ClearLog() { std::filesystem::remove(LogFileName); }
 
   std::string Local(const std::string& name) { return local / name; }
-  std::string Folder() { return local.path() + "/"; }
+  std::string Folder() { return local.path() + testing_support::kSep; }
 
   // Runs the transfer while recording whether the window was shown while data flowed.
   template <class F>

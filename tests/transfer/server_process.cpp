@@ -9,6 +9,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/net.h"
+
 namespace testing_support {
 
 std::string TransferScript(const std::string& name) {
