@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "platform/datafile.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 namespace {
@@ -59,17 +60,7 @@ long DataFile::Read(char* data, std::size_t size) {
 }
 
 bool DataFile::Write(const char* data, std::size_t size) {
-  if (fd_ < 0) return false;
-  while (size > 0) {
-    ssize_t n = ::write(fd_, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return fd_ >= 0 && WriteAll(fd_, data, size) == 0;
 }
 
 bool DataFile::Close() {

@@ -4,6 +4,7 @@
 #include <cerrno>
 
 #include "platform/file.h"
+#include "platform/posix/write_all.h"
 
 namespace platform {
 
@@ -29,17 +30,7 @@ int OutFile::OpenRewrite(const std::string& path) {
 }
 
 int OutFile::Write(const char* data, std::size_t size) {
-  if (fd_ < 0) return 103;
-  while (size > 0) {
-    ssize_t n = ::write(fd_, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
+  return fd_ < 0 ? 103 : WriteAll(fd_, data, size);
 }
 
 int OutFile::Close() {

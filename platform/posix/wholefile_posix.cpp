@@ -7,24 +7,12 @@
 #include <cstdlib>
 
 #include "platform/fs.h"
+#include "platform/posix/write_all.h"
 #include "platform/wholefile.h"
 
 namespace platform {
 
 namespace {
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A settings file kept as a link is replaced where the link points, so the link stays.
 std::string ResolveTarget(const std::string& path) {
@@ -81,7 +69,7 @@ bool ReplaceFileContents(const std::string& path, const std::string& data) {
   std::string temp = target + ".XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, data.data(), data.size());
+  bool ok = WriteAll(fd, data.data(), data.size()) == 0;
   if (ok && existed) {
     // Keep the old file's owner and permissions. Only root may give a file away; anyone
     // else already owns what they create, so a failure here changes nothing.
