@@ -10,8 +10,8 @@
 namespace testing_support {
 
 // Arm it before the dialog's modal show: `act` runs once the dialog is up and active. A
-// dialog that is still open after a failed step, or after a few seconds, is ended with a
-// failure, so a broken dialog never hangs the test.
+// dialog that is still open after a failed step, or well after the script should have closed
+// it, is ended with a failure, so a broken dialog never hangs the test.
 class ModalScript {
  public:
   explicit ModalScript(std::function<void(ui::Form&)> act) {
@@ -25,7 +25,7 @@ class ModalScript {
       act(*dialog);
       if (::testing::Test::HasFatalFailure() && dialog->Visible()) ui::testing::EndModal(*dialog);
     });
-    watchdog_ = ui::testing::After(3000, [] {
+    watchdog_ = ui::testing::After(15000, [] {
       if (ui::Form* dialog = ui::testing::ActiveModalForm()) {
         ADD_FAILURE() << "the dialog was still open; the watchdog closed it";
         ui::testing::EndModal(*dialog);

@@ -177,8 +177,9 @@ bool WaitExposed(Form& form) {
   return IsWindowVisible(form.impl().hwnd) != 0;
 }
 
+// As long as the Qt side waits: activation passes through the display server.
 bool WaitActive(Form& form) {
-  for (int i = 0; i < 100 && GetActiveWindow() != form.impl().hwnd; ++i) {
+  for (int i = 0; i < 500 && GetActiveWindow() != form.impl().hwnd; ++i) {
     Pump();
     Sleep(10);
   }
