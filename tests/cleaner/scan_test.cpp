@@ -17,6 +17,7 @@
 #include "tests/support/app.h"
 #include "tests/support/deep.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/walk_fixture.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
 #include "ui/message_box.h"
@@ -51,30 +52,9 @@ std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& li
   return it == lines.end() ? std::string::npos : std::size_t(it - lines.begin());
 }
 
-class ScanTest : public ::testing::Test {
+class ScanTest : public WalkFixture {
  protected:
-  void SetUp() override {
-    TestApplication();
-    ui::SetMessageSink([this](const std::string& t, const std::string&) { boxes.push_back(t); });
-    LogFileName = logs / "cleaner.log";
-    top = work.path() + kSep;
-    form = std::make_unique<TSlettForm>();
-  }
-  void TearDown() override {
-    ui::SetMessageSink(nullptr);
-    LogFileName.clear();
-  }
-
-  void Empty() {
-    form->TopFolder = top;
-    form->Scan(top);
-  }
   std::vector<std::string> Log() { return LogMessages(LogFileName); }
-
-  TempDir work, logs, outside;
-  std::string top;
-  std::unique_ptr<TSlettForm> form;
-  std::vector<std::string> boxes;
 };
 
 TEST_F(ScanTest, EmptiesTheTreeDepthFirstAndKeepsTheTop) {

@@ -13,6 +13,7 @@
 #include "tests/support/app.h"
 #include "tests/support/deep.h"
 #include "tests/support/tempdir.h"
+#include "tests/support/walk_fixture.h"
 #include "ui/message_box.h"
 
 using namespace testing_support;
@@ -60,29 +61,9 @@ bool MakeJunction(const std::string& link, const std::string& target) {
   return true;
 }
 
-class WindowsWalk : public ::testing::Test {
+class WindowsWalk : public WalkFixture {
  protected:
-  void SetUp() override {
-    TestApplication();
-    ui::SetMessageSink([this](const std::string& t, const std::string&) { boxes.push_back(t); });
-    LogFileName = logs / "cleaner.log";
-    top = work.path() + "\\";
-    form = std::make_unique<TSlettForm>();
-  }
-  void TearDown() override {
-    ui::SetMessageSink(nullptr);
-    LogFileName.clear();
-  }
-  void Empty() {
-    form->TopFolder = top;
-    form->Scan(top);
-  }
   std::string Log() { return ReadFile(LogFileName); }
-
-  TempDir work, logs, outside;
-  std::string top;
-  std::unique_ptr<TSlettForm> form;
-  std::vector<std::string> boxes;
 };
 
 TEST_F(WindowsWalk, ReadOnlyHiddenAndSystemFilesAreDeleted) {
