@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-"""Times the system's FTP client against curl, both in active mode over loopback, uploading
-and downloading the same file to and from the same real FTP server (tests/transfer/ftp_server.py).
+"""Times the system's FTP client against curl over loopback, in active and in passive mode,
+uploading and downloading the same file to and from the same real FTP server
+(tests/transfer/ftp_server.py).
 
-The two clients run alternately (each first in every other round), several rounds each way; the script prints the median
-throughput of each, their ratio, and each client's peak memory.
-Goal: at least 0.9 times curl's throughput each way, with memory that does not grow with the
-file size (compare --size 50 and 200).
+The two clients run alternately (each first in every other round), several rounds each way and
+mode; the script prints the median throughput of each, their ratio, and each client's peak
+memory.
+Goal: at least 0.9 times curl's throughput each way in each mode, with memory that does not grow
+with the file size (compare --size 50 and 200).
 
   bench/ftp_bench.py [--driver build/release/bench/ftp_bench_driver] [--size 200] [--rounds 3]
+                     [--modes active,passive]
 
 Build the driver first: cmake --build build/release --target ftp_bench_driver
 """
@@ -41,6 +44,7 @@ def main():
                                                     "ftp_bench_driver"))
     p.add_argument("--size", type=int, default=200, help="MiB")
     p.add_argument("--rounds", type=int, default=3)
+    p.add_argument("--modes", default="active,passive")
     args = p.parse_args()
     if not os.path.exists(args.driver):
         sys.exit(f"no driver at {args.driver}; build the ftp_bench_driver target")
@@ -62,19 +66,20 @@ def main():
             stdout=subprocess.PIPE)
         port = int(server.stdout.readline())
         url = f"ftp://{USER}:{PASSWORD}@127.0.0.1:{port}/"
-        curl = ["curl", "-s", "-S", "--ftp-port", "127.0.0.1", "--disable-eprt"]
-        ours = [args.driver]
+        curl_modes = {"active": ["--ftp-port", "127.0.0.1", "--disable-eprt"],
+                      "passive": ["--ftp-pasv"]}
 
-        def run(way, who):
+        def run(mode, way, who):
+            curl = ["curl", "-s", "-S"] + curl_modes[mode]
             remote = f"{who}-{way}.bin"
             if way == "put":
                 cmd = (curl + ["-T", source, url + remote] if who == "curl" else
-                       ours + ["put", str(port), USER, PASSWORD, source, remote])
+                       [args.driver, "put", str(port), USER, PASSWORD, source, remote, mode])
             else:
                 shutil.copyfile(source, os.path.join(root, remote))
                 target = os.path.join(local, remote)
                 cmd = (curl + ["-o", target, url + remote] if who == "curl" else
-                       ours + ["get", str(port), USER, PASSWORD, target, remote])
+                       [args.driver, "get", str(port), USER, PASSWORD, target, remote, mode])
             os.sync()  # each run starts with no other writes pending
             seconds, rss = timed(cmd)
             moved = os.path.join(root if way == "put" else local, remote)
@@ -83,19 +88,20 @@ def main():
             os.remove(moved)
             return seconds, rss
 
-        for way in ("put", "get"):
-            times = {"ours": [], "curl": []}
-            peak = {"ours": 0, "curl": 0}
-            for r in range(args.rounds):
-                for who in (("ours", "curl") if r % 2 == 0 else ("curl", "ours")):
-                    seconds, rss = run(way, who)
-                    times[who].append(seconds)
-                    peak[who] = max(peak[who], rss)
-            rate = {w: args.size / statistics.median(t) for w, t in times.items()}
-            label = "upload  " if way == "put" else "download"
-            print(f"{label} {args.size} MiB: ours {rate['ours']:7.1f} MiB/s, curl {rate['curl']:7.1f} MiB/s, "
-                  f"ratio {rate['ours'] / rate['curl']:.2f}; peak memory ours {peak['ours'] // 1024} MiB, "
-                  f"curl {peak['curl'] // 1024} MiB")
+        for mode in args.modes.split(","):
+            for way in ("put", "get"):
+                times = {"ours": [], "curl": []}
+                peak = {"ours": 0, "curl": 0}
+                for r in range(args.rounds):
+                    for who in (("ours", "curl") if r % 2 == 0 else ("curl", "ours")):
+                        seconds, rss = run(mode, way, who)
+                        times[who].append(seconds)
+                        peak[who] = max(peak[who], rss)
+                rate = {w: args.size / statistics.median(t) for w, t in times.items()}
+                label = "upload  " if way == "put" else "download"
+                print(f"{mode:7} {label} {args.size} MiB: ours {rate['ours']:7.1f} MiB/s, "
+                      f"curl {rate['curl']:7.1f} MiB/s, ratio {rate['ours'] / rate['curl']:.2f}; "
+                      f"peak memory ours {peak['ours'] // 1024} MiB, curl {peak['curl'] // 1024} MiB")
     finally:
         if server:
             server.terminate()

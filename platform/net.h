@@ -8,12 +8,20 @@
 
 namespace platform {
 
+// Why a connection could not be made, as a caller tells it to a user.
+struct NetError {
+  enum Kind { kNone, kRefused, kTimedOut, kHostNotFound, kOther };
+  Kind kind = kNone;
+  std::string message;  // the system's own words
+};
+
 class TcpStream {
  public:
   virtual ~TcpStream() = default;
 
-  // Bytes read (> 0), 0 at the peer's orderly end, -1 on an error or when nothing came
-  // within timeout_ms.
+  static constexpr long kTimedOut = -2;
+  // Bytes read (> 0), 0 at the peer's orderly end, kTimedOut when nothing came within
+  // timeout_ms, -1 on an error (a reset connection).
   virtual long Read(char* data, std::size_t size, int timeout_ms) = 0;
   // False when not everything could be sent within timeout_ms, or on an error.
   virtual bool Write(const char* data, std::size_t size, int timeout_ms) = 0;
@@ -48,12 +56,12 @@ class NetContext {
   virtual ~NetContext() = default;
   static std::unique_ptr<NetContext> Create();
 
-  // Null on failure, with a short reason in error.
+  // Null on failure, with the reason in error when it is given.
   virtual std::unique_ptr<TcpStream> Connect(const std::string& host, std::uint16_t port,
-                                             int timeout_ms, std::string* error) = 0;
+                                             int timeout_ms, NetError* error) = 0;
   // Listens on the numeric address with a port the system picks.
   virtual std::unique_ptr<TcpListener> Listen(const std::string& address,
-                                              std::string* error) = 0;
+                                              NetError* error) = 0;
 };
 
 }  // namespace platform

@@ -52,7 +52,7 @@ class AsioStream final : public TcpStream {
       done = true;
     });
     bool in_time = RunUntil(io_, Deadline(timeout_ms), [&] { return done; }, [&] { Cancel(); });
-    if (!in_time) return -1;
+    if (!in_time) return kTimedOut;
     if (ec == asio::error::eof) return 0;
     if (ec) return -1;
     return static_cast<long>(got);
@@ -175,7 +175,7 @@ class AsioListener final : public TcpListener {
 class AsioContext final : public NetContext {
  public:
   std::unique_ptr<TcpStream> Connect(const std::string& host, std::uint16_t port,
-                                     int timeout_ms, std::string* error) override {
+                                     int timeout_ms, NetError* error) override {
     auto deadline = Deadline(timeout_ms);
     asio::error_code ec;
     tcp::resolver resolver(io_);
@@ -205,7 +205,7 @@ class AsioContext final : public NetContext {
     return std::make_unique<AsioStream>(io_, std::move(socket));
   }
 
-  std::unique_ptr<TcpListener> Listen(const std::string& address, std::string* error) override {
+  std::unique_ptr<TcpListener> Listen(const std::string& address, NetError* error) override {
     asio::error_code ec;
     auto ip = asio::ip::make_address(address, ec);
     if (ec) return Fail<TcpListener>(error, ec);
@@ -220,8 +220,18 @@ class AsioContext final : public NetContext {
 
  private:
   template <class T = TcpStream>
-  static std::unique_ptr<T> Fail(std::string* error, const asio::error_code& ec) {
-    if (error) *error = ec.message();
+  static std::unique_ptr<T> Fail(NetError* error, const asio::error_code& ec) {
+    if (!error) return nullptr;
+    error->message = ec.message();
+    if (ec == asio::error::connection_refused)
+      error->kind = NetError::kRefused;
+    else if (ec == asio::error::timed_out)
+      error->kind = NetError::kTimedOut;
+    else if (ec == asio::error::host_not_found || ec == asio::error::host_not_found_try_again ||
+             ec == asio::error::no_data)
+      error->kind = NetError::kHostNotFound;
+    else
+      error->kind = NetError::kOther;
     return nullptr;
   }
 

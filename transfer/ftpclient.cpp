@@ -24,6 +24,46 @@ bool IsDigits(const std::string& s, std::size_t from, std::size_t count) {
 // A line break inside an argument would smuggle a second command to the server.
 bool SafeArgument(const std::string& s) { return s.find_first_of("\r\n") == std::string::npos; }
 
+// The port of a "229 ... (|||port|)" reply; 0 when it holds none.
+std::uint16_t EpsvPort(const std::string& text) {
+  std::size_t open = text.find('(');
+  if (open == std::string::npos || text.size() < open + 6) return 0;
+  char d = text[open + 1];
+  if (text[open + 2] != d || text[open + 3] != d) return 0;
+  std::size_t from = open + 4, to = text.find(d, from);
+  if (to == std::string::npos || to == from || to - from > 5 || !IsDigits(text, from, to - from))
+    return 0;
+  int port = std::stoi(text.substr(from, to - from));
+  return port > 0 && port <= 65535 ? static_cast<std::uint16_t>(port) : 0;
+}
+
+// The port of a "227 ... (h1,h2,h3,h4,p1,p2)" reply; 0 when it holds none. The address is
+// not taken: the data connection goes to the server already talked to.
+std::uint16_t PasvPort(const std::string& text) {
+  std::size_t i = 4;
+  while (i < text.size() && (text[i] < '0' || text[i] > '9')) ++i;
+  int numbers[6];
+  for (int k = 0; k < 6; ++k) {
+    if (k > 0) {
+      if (i >= text.size() || text[i] != ',') return 0;
+      ++i;
+    }
+    std::size_t from = i;
+    while (i < text.size() && i - from < 3 && text[i] >= '0' && text[i] <= '9') ++i;
+    if (i == from) return 0;
+    numbers[k] = std::stoi(text.substr(from, i - from));
+    if (numbers[k] > 255) return 0;
+  }
+  int port = numbers[4] * 256 + numbers[5];
+  return port > 0 ? static_cast<std::uint16_t>(port) : 0;
+}
+
+// A reply as one line for the user: its lines joined by blanks.
+std::string OneLine(std::string text) {
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text;
+}
+
 std::string PortArgument(const std::string& address, std::uint16_t port) {
   if (address.find(':') != std::string::npos)
     return "EPRT |2|" + address + "|" + std::to_string(port) + "|";
@@ -45,18 +85,46 @@ TFtpClient::~TFtpClient() {
 
 bool TFtpClient::Connected() const { return control_ && control_->IsOpen(); }
 
-bool TFtpClient::Fail(const std::string& why) {
-  error_ = why;
+bool TFtpClient::Fail(TFtpFailure::Kind kind, const std::string& text) {
+  failure_.kind = kind;
+  failure_.text = text;
+  // A server may echo what it was sent; the password stays out of what is shown and logged.
+  if (!Password.empty())
+    for (std::size_t at; (at = failure_.text.find(Password)) != std::string::npos;)
+      failure_.text.replace(at, Password.size(), "***");
   return false;
 }
 
-bool TFtpClient::Fatal(const std::string& why) {
+bool TFtpClient::ReplyFailure(const Reply& reply) {
+  return Fail(TFtpFailure::kReply, "serveren svarte " + OneLine(reply.text));
+}
+
+bool TFtpClient::NetFailure(const platform::NetError& error, const std::string& where) {
+  switch (error.kind) {
+    case platform::NetError::kRefused:
+      return Fail(TFtpFailure::kRefused, "tilkoblingen til " + where + " ble avvist");
+    case platform::NetError::kTimedOut:
+      return Fail(TFtpFailure::kTimedOut, "tidsavbrudd, fikk ingen forbindelse med " + where);
+    case platform::NetError::kHostNotFound:
+      return Fail(TFtpFailure::kHostNotFound, "fant ikke verten " + Host + " (" + error.message + ")");
+    default:
+      return Fail(TFtpFailure::kNetwork, "nettverksfeil mot " + where + ": " + error.message);
+  }
+}
+
+bool TFtpClient::Fatal(TFtpFailure::Kind kind, const std::string& text) {
   CloseControl();
-  return Fail(why);
+  return Fail(kind, text);
+}
+
+bool TFtpClient::FatalReply(const Reply& reply) {
+  CloseControl();
+  return ReplyFailure(reply);
 }
 
 void TFtpClient::CloseControl() {
   pending_.clear();
+  early_final_.reset();
   if (!control_) return;
   control_->Close();
   control_.reset();
@@ -66,17 +134,17 @@ void TFtpClient::CloseControl() {
 bool TFtpClient::SendLine(const std::string& line) {
   std::string wire = line + "\r\n";
   if (!control_ || !control_->Write(wire.data(), wire.size(), ReplyTimeoutMs))
-    return Fatal("control connection lost while sending");
+    return Fatal(TFtpFailure::kNetwork, "nettverksfeil, forbindelsen ble brutt under sending");
   return true;
 }
 
 // A reply ends on a line of its code followed by a blank; lines in between may say anything.
 // What follows the end stays in pending_ for the next reply.
-bool TFtpClient::ReadReply(Reply& reply) {
+bool TFtpClient::ReadReply(Reply& reply, int timeout_ms) {
   reply = Reply();
   last_code_ = 0;
   std::string code;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReplyTimeoutMs);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   std::size_t scanned = 0;
   for (;;) {
     std::size_t eol;
@@ -87,28 +155,33 @@ bool TFtpClient::ReadReply(Reply& reply) {
       scanned = 0;
       if (code.empty()) {
         if (!IsDigits(line, 0, 3) || (line.size() > 3 && line[3] != ' ' && line[3] != '-'))
-          return Fatal("malformed reply: " + line);
+          return Fatal(TFtpFailure::kInvalid, "ugyldig svar fra serveren: " + line);
         code = line.substr(0, 3);
       }
       if (!reply.text.empty()) reply.text += '\n';
       reply.text += line;
-      if (reply.text.size() > kMaxReply) return Fatal("reply too long");
+      if (reply.text.size() > kMaxReply)
+        return Fatal(TFtpFailure::kInvalid, "for langt svar fra serveren");
       if (line.compare(0, 3, code) == 0 && (line.size() == 3 || line[3] == ' ')) {
         reply.code = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
         last_code_ = reply.code;
-        if (reply.code == 421) return Fatal("server closing: " + reply.text);
+        if (reply.code == 421) return FatalReply(reply);
         return true;
       }
     }
     scanned = pending_.size();
-    if (pending_.size() > kMaxReply) return Fatal("reply too long");
-    if (!control_) return Fail("not connected");
+    if (pending_.size() > kMaxReply)
+      return Fatal(TFtpFailure::kInvalid, "for langt svar fra serveren");
+    if (!control_) return Fail(TFtpFailure::kClosed, "ikke tilkoblet");
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return Fatal("no reply in time");
     char buf[4096];
-    long n = control_->Read(buf, sizeof buf, static_cast<int>(left.count()));
-    if (n <= 0) return Fatal(n == 0 ? "server closed the connection" : "no reply in time");
+    long n = left.count() <= 0 ? platform::TcpStream::kTimedOut
+                               : control_->Read(buf, sizeof buf, static_cast<int>(left.count()));
+    if (n == 0) return Fatal(TFtpFailure::kClosed, "serveren lukket forbindelsen");
+    if (n == platform::TcpStream::kTimedOut)
+      return Fatal(TFtpFailure::kTimedOut, "tidsavbrudd, serveren svarte ikke");
+    if (n < 0) return Fatal(TFtpFailure::kNetwork, "nettverksfeil, forbindelsen ble brutt");
     pending_.append(buf, static_cast<std::size_t>(n));
   }
 }
@@ -119,36 +192,38 @@ bool TFtpClient::Command(const std::string& line, Reply& reply) {
 
 bool TFtpClient::Connect() {
   if (control_) CloseControl();
-  error_.clear();
+  failure_ = TFtpFailure();
   if (!SafeArgument(Username) || !SafeArgument(Password))
-    return Fail("line break in user name or password");
+    return Fail(TFtpFailure::kInvalid, "linjeskift i brukernavn eller passord");
   int port = Port == 0 ? 21 : Port;
-  if (port < 0 || port > 65535) return Fail("bad port");
-  std::string why;
+  if (port < 0 || port > 65535)
+    return Fail(TFtpFailure::kInvalid, "ugyldig port " + std::to_string(port));
+  platform::NetError why;
   control_ = net_->Connect(Host, static_cast<std::uint16_t>(port), ConnectTimeoutMs, &why);
-  if (!control_) return Fail("cannot connect: " + why);
+  if (!control_) return NetFailure(why, Host + ":" + std::to_string(port));
   if (OnConnected) OnConnected();
 
   Reply r;
   if (!ReadReply(r)) return false;
   if (r.code == 120 && !ReadReply(r)) return false;  // "ready in a moment", then 220
-  if (r.code != 220) return Fatal("no greeting: " + r.text);
+  if (r.code != 220) return FatalReply(r);
   if (!Command("USER " + Username, r)) return false;
   if (r.code == 331) {
     if (!Command("PASS " + Password, r)) return false;
-    if (r.code != 230 && r.code != 202) return Fatal("login refused: " + r.text);
+    if (r.code != 230 && r.code != 202) return FatalReply(r);
   } else if (r.code != 230) {
-    return Fatal("login refused: " + r.text);
+    return FatalReply(r);
   }
   if (!Command("TYPE I", r)) return false;
-  if (r.code / 100 != 2) return Fatal("binary type refused: " + r.text);
+  if (r.code / 100 != 2) return FatalReply(r);
   // The system type is asked for as the server's courtesy; its answer changes nothing.
   return Command("SYST", r);
 }
 
 bool TFtpClient::Size(const std::string& remotePath, std::int32_t& size) {
   size = -1;
-  if (!Connected()) return Fail("not connected");
+  failure_ = TFtpFailure();
+  if (!Connected()) return Fail(TFtpFailure::kClosed, "ikke tilkoblet");
   if (!SafeArgument(remotePath)) return true;
   Reply r;
   if (!Command("SIZE " + remotePath, r)) return false;
@@ -165,32 +240,79 @@ bool TFtpClient::Size(const std::string& remotePath, std::int32_t& size) {
 void TFtpClient::Disconnect() {
   if (!control_) return;
   if (control_->IsOpen()) {
+    // Goodbye is a courtesy: whatever happens, the connection is closed below, and the
+    // failure of the operation before stays the one reported.
+    TFtpFailure kept = failure_;
     Reply r;
-    // Goodbye is a courtesy: whatever happens, the connection is closed below.
-    if (SendLine("QUIT")) ReadReply(r);
+    if (SendLine("QUIT")) ReadReply(r, std::min(QuitTimeoutMs, ReplyTimeoutMs));
+    failure_ = kept;
   }
   CloseControl();
 }
 
+std::unique_ptr<platform::TcpStream> TFtpClient::OpenData(const std::string& command,
+                                                          bool passive, bool& mode_refused) {
+  mode_refused = false;
+  early_final_.reset();
+  if (!passive) return OpenActive(command, mode_refused);
+  auto data = OpenPassive(mode_refused);
+  if (!data) return nullptr;
+  Reply r;
+  if (!Command(command, r)) return nullptr;
+  // A server that has sent everything may say so at once.
+  if (r.code / 100 == 2) early_final_ = r;
+  else if (r.code != 125 && r.code != 150) {
+    data->Abort();
+    ReplyFailure(r);
+    return nullptr;
+  }
+  return data;
+}
+
+// Asks for the server's data port (EPSV, then PASV) and connects to it on the control
+// connection's peer.
+std::unique_ptr<platform::TcpStream> TFtpClient::OpenPassive(bool& mode_refused) {
+  Reply r;
+  if (!Command("EPSV", r)) return nullptr;
+  std::uint16_t port = r.code == 229 ? EpsvPort(r.text) : 0;
+  if (port == 0) {
+    if (!Command("PASV", r)) return nullptr;
+    port = r.code == 227 ? PasvPort(r.text) : 0;
+    if (port == 0) {
+      mode_refused = true;
+      ReplyFailure(r);
+      return nullptr;
+    }
+  }
+  std::string server = control_->RemoteAddress();
+  platform::NetError why;
+  auto data = net_->Connect(server, port, DataTimeoutMs, &why);
+  if (!data) NetFailure(why, server + ":" + std::to_string(port));
+  return data;
+}
+
 // Announces a port on the control connection's own address, sends the command and waits for
 // the server to connect to it, while watching the control connection for a refusal.
-std::unique_ptr<platform::TcpStream> TFtpClient::OpenData(const std::string& command) {
-  early_final_.reset();
-  std::string why;
+std::unique_ptr<platform::TcpStream> TFtpClient::OpenActive(const std::string& command,
+                                                            bool& mode_refused) {
+  platform::NetError why;
   auto listener = net_->Listen(control_->LocalAddress(), &why);
   if (!listener) {
-    Fail("cannot listen: " + why);
+    Fail(TFtpFailure::kNetwork, "kan ikke lytte etter datatilkobling: " + why.message);
     return nullptr;
   }
   Reply r;
   if (!Command(PortArgument(listener->Address(), listener->Port()), r)) return nullptr;
   if (r.code / 100 != 2) {
-    Fail("data port refused: " + r.text);
+    mode_refused = r.code / 100 == 5;
+    ReplyFailure(r);
     return nullptr;
   }
   if (!Command(command, r)) return nullptr;
   if (r.code != 125 && r.code != 150) {
-    Fail("transfer refused: " + r.text);
+    // 425: the server could not connect back.
+    mode_refused = r.code == 425;
+    ReplyFailure(r);
     return nullptr;
   }
   std::string server = control_->RemoteAddress();
@@ -219,12 +341,13 @@ std::unique_ptr<platform::TcpStream> TFtpClient::OpenData(const std::string& com
         early_final_ = r;
         continue;
       }
-      Fail("transfer failed: " + r.text);
+      mode_refused = r.code == 425;
+      ReplyFailure(r);
       return nullptr;
     }
     if (left.count() <= 0) {
       // The server's view of the transfer is unknown now; start afresh next time.
-      Fatal("no data connection in time");
+      Fatal(TFtpFailure::kTimedOut, "tidsavbrudd, serveren åpnet ingen datatilkobling");
       return nullptr;
     }
   }
@@ -238,23 +361,30 @@ bool TFtpClient::FinalReply() {
   } else if (!ReadReply(r)) {
     return false;
   }
-  if (r.code != 226 && r.code != 250) return Fail("transfer failed: " + r.text);
+  if (r.code != 226 && r.code != 250) return ReplyFailure(r);
   return true;
 }
 
 bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
-                          const std::string& localPath) {
-  error_.clear();
-  if (!Connected()) return Fail("not connected");
-  if (!SafeArgument(remotePath)) return Fail("line break in remote path");
+                          const std::string& localPath, std::int64_t expected) {
+  failure_ = TFtpFailure();
+  if (!Connected()) return Fail(TFtpFailure::kClosed, "ikke tilkoblet");
+  if (!SafeArgument(remotePath)) return Fail(TFtpFailure::kInvalid, "linjeskift i filnavnet");
   bool reading = mode == TWorkMode::wmRead;
   platform::DataFile file;
   if (!(reading ? file.Create(localPath) : file.OpenRead(localPath)))
-    return Fail("cannot open local file " + localPath);
+    return Fail(TFtpFailure::kLocalFile, "kan ikke åpne den lokale filen " + localPath);
   std::int64_t total = 0;
   if (!reading) file.Size(total);
 
-  auto data = OpenData((reading ? "RETR " : "STOR ") + remotePath);
+  const std::string command = (reading ? "RETR " : "STOR ") + remotePath;
+  bool passive = Passive, mode_refused = false;
+  auto data = OpenData(command, passive, mode_refused);
+  if (!data && mode_refused && Connected()) {
+    passive = !passive;
+    if (OnFallback) OnFallback(passive, failure_.text);
+    data = OpenData(command, passive, mode_refused);
+  }
   if (!data) return false;
   if (OnWorkBegin) OnWorkBegin(mode, reading ? 0 : total);
 
@@ -266,12 +396,18 @@ bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
                      : file.Read(buf.data(), buf.size());
     if (n == 0) break;
     if (n < 0) {
-      ok = Fail(reading ? "data connection broken or silent" : "cannot read local file");
+      if (!reading)
+        ok = Fail(TFtpFailure::kLocalFile, "kan ikke lese den lokale filen " + localPath);
+      else if (n == platform::TcpStream::kTimedOut)
+        ok = Fail(TFtpFailure::kTimedOut, "tidsavbrudd, dataforbindelsen stoppet opp");
+      else
+        ok = Fail(TFtpFailure::kNetwork, "nettverksfeil, dataforbindelsen ble brutt");
       break;
     }
     auto size = static_cast<std::size_t>(n);
-    if (!(reading ? file.Write(buf.data(), size) : data->Write(buf.data(), size, DataTimeoutMs))) {
-      ok = Fail(reading ? "cannot write local file" : "data connection broken or silent");
+    if (reading ? !file.Write(buf.data(), size) : !data->Write(buf.data(), size, DataTimeoutMs)) {
+      ok = reading ? Fail(TFtpFailure::kLocalFile, "kan ikke skrive til den lokale filen " + localPath)
+                   : Fail(TFtpFailure::kNetwork, "nettverksfeil eller tidsavbrudd, dataforbindelsen ble brutt");
       break;
     }
     moved += n;
@@ -282,17 +418,22 @@ bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
     data->Close();
   else
     data->Abort();
-  if (!file.Close() && ok) ok = Fail("cannot close local file");
-  std::string why = error_;
+  if (!file.Close() && ok)
+    ok = Fail(TFtpFailure::kLocalFile, "kan ikke lukke den lokale filen " + localPath);
+  TFtpFailure why = failure_;
   bool final_ok = FinalReply();
-  if (!ok) error_ = why;
+  if (!ok) failure_ = why;
+  if (ok && final_ok && expected >= 0 && moved < expected)
+    return Fail(TFtpFailure::kShort, "overføringen stoppet etter " + std::to_string(moved) +
+                                         " av " + std::to_string(expected) + " byte");
   return ok && final_ok;
 }
 
-bool TFtpClient::Get(const std::string& remotePath, const std::string& localPath) {
-  return Transfer(TWorkMode::wmRead, remotePath, localPath);
+bool TFtpClient::Get(const std::string& remotePath, const std::string& localPath,
+                     std::int64_t expected) {
+  return Transfer(TWorkMode::wmRead, remotePath, localPath, expected);
 }
 
 bool TFtpClient::Put(const std::string& localPath, const std::string& remotePath) {
-  return Transfer(TWorkMode::wmWrite, remotePath, localPath);
+  return Transfer(TWorkMode::wmWrite, remotePath, localPath, -1);
 }

@@ -1,6 +1,7 @@
-// The system's FTP client: one control connection, active-mode binary transfers between a
-// server file and a local file, with progress events. Every wait is bounded by a time-out,
-// so a silent server cannot hold the caller for ever. Failures are returned, never raised.
+// The system's FTP client: one control connection, binary transfers between a server file and
+// a local file over active or passive data connections, with progress events. Every wait is
+// bounded by a time-out, so a silent server cannot hold the caller for ever. Failures are
+// returned, never raised.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -11,9 +12,28 @@
 namespace platform {
 class NetContext;
 class TcpStream;
+struct NetError;
 }  // namespace platform
 
 enum class TWorkMode { wmRead, wmWrite };
+
+// Why the last operation failed.
+struct TFtpFailure {
+  enum Kind {
+    kNone,
+    kReply,         // the server answered with a refusal
+    kRefused,       // a connection was refused
+    kTimedOut,      // the server or the network stayed silent past a time-out
+    kHostNotFound,  // the host name has no address
+    kClosed,        // the server closed the control connection
+    kNetwork,       // any other network error
+    kShort,         // the data ended before the size the server announced
+    kLocalFile,     // the local file could not be opened, read or written
+    kInvalid        // nothing was sent: an argument the protocol cannot carry
+  };
+  Kind kind = kNone;
+  std::string text;  // for the user: the server's reply with its code, or what went wrong
+};
 
 class TFtpClient {
  public:
@@ -26,18 +46,25 @@ class TFtpClient {
   std::string Username;
   std::string Password;
   int Port = 21;  // 0 means 21
+  // Active mode announces a port for the server to connect to; passive mode (EPSV, then PASV)
+  // connects to the server. A transfer whose mode the server refuses is tried once in the
+  // other mode.
+  bool Passive = false;
 
   int ConnectTimeoutMs = 30000;
   int ReplyTimeoutMs = 30000;
   int DataTimeoutMs = 30000;  // longest silence on a data connection, and wait for it to open
+  int QuitTimeoutMs = 3000;   // the goodbye is a courtesy: a server that ignores it is left
 
   // Connected fires when the control connection opens, Disconnected when an open one closes
   // (by Disconnect or because of a failure). WorkBegin fires when data starts to flow, Work
-  // after each chunk with the bytes moved so far.
+  // after each chunk with the bytes moved so far. Fallback fires when a transfer is tried again
+  // in the other mode, with the mode now used and the refusal.
   std::function<void()> OnConnected;
   std::function<void()> OnDisconnected;
   std::function<void(TWorkMode mode, std::int64_t countMax)> OnWorkBegin;
   std::function<void(TWorkMode mode, std::int64_t count)> OnWork;
+  std::function<void(bool passive, const std::string& refusal)> OnFallback;
 
   // Opens the control connection and logs in (USER, PASS when asked, TYPE I, SYST). On
   // failure the connection is closed again.
@@ -45,16 +72,19 @@ class TFtpClient {
   // False when the connection failed. Otherwise size is the server's "213" answer, or -1
   // when there is none or it does not fit a 32-bit signed integer.
   bool Size(const std::string& remotePath, std::int32_t& size);
-  // Retrieves into localPath, created or replaced; on failure it keeps what came.
-  bool Get(const std::string& remotePath, const std::string& localPath);
+  // Retrieves into localPath, created or replaced; on failure it keeps what came. When
+  // expected is not negative, fewer bytes than that are a failure (a cut transfer).
+  bool Get(const std::string& remotePath, const std::string& localPath,
+           std::int64_t expected = -1);
   // Stores localPath on the server under remotePath, replacing what is there.
   bool Put(const std::string& localPath, const std::string& remotePath);
   bool Connected() const;
   // Says goodbye when it can, then closes.
   void Disconnect();
 
-  // Why the last operation failed, for diagnostics.
-  const std::string& LastError() const { return error_; }
+  // Why the last operation failed; the password never shows in it.
+  const TFtpFailure& LastFailure() const { return failure_; }
+  const std::string& LastError() const { return failure_.text; }
   // The code of the last reply read, 0 when none.
   int LastReplyCode() const { return last_code_; }
 
@@ -64,14 +94,23 @@ class TFtpClient {
     std::string text;  // every line, without line ends
   };
 
-  bool ReadReply(Reply& reply);
+  bool ReadReply(Reply& reply, int timeout_ms);
+  bool ReadReply(Reply& reply) { return ReadReply(reply, ReplyTimeoutMs); }
   bool SendLine(const std::string& line);
   bool Command(const std::string& line, Reply& reply);
-  bool Transfer(TWorkMode mode, const std::string& remotePath, const std::string& localPath);
-  std::unique_ptr<platform::TcpStream> OpenData(const std::string& command);
+  bool Transfer(TWorkMode mode, const std::string& remotePath, const std::string& localPath,
+                std::int64_t expected);
+  std::unique_ptr<platform::TcpStream> OpenData(const std::string& command, bool passive,
+                                                bool& mode_refused);
+  std::unique_ptr<platform::TcpStream> OpenActive(const std::string& command,
+                                                  bool& mode_refused);
+  std::unique_ptr<platform::TcpStream> OpenPassive(bool& mode_refused);
   bool FinalReply();
-  bool Fail(const std::string& why);
-  bool Fatal(const std::string& why);
+  bool Fail(TFtpFailure::Kind kind, const std::string& text);
+  bool ReplyFailure(const Reply& reply);
+  bool FatalReply(const Reply& reply);
+  bool NetFailure(const platform::NetError& error, const std::string& where);
+  bool Fatal(TFtpFailure::Kind kind, const std::string& text);
   void CloseControl();
 
   std::unique_ptr<platform::NetContext> net_;
@@ -80,6 +119,6 @@ class TFtpClient {
   // A completion reply that came before the data connection could be taken (a quick server
   // on a slow socket layer); the transfer's final reply.
   std::optional<Reply> early_final_;
-  std::string error_;
+  TFtpFailure failure_;
   int last_code_ = 0;
 };

@@ -32,6 +32,7 @@ TFTPform::TFTPform(std::unique_ptr<ui::Form> form)
   IdFTP1.OnDisconnected = [this] { IdFTP1Disconnected(); };
   IdFTP1.OnWorkBegin = [this](TWorkMode m, std::int64_t max) { IdFTP1WorkBegin(m, max); };
   IdFTP1.OnWork = [this](TWorkMode m, std::int64_t count) { IdFTP1Work(m, count); };
+  IdFTP1.OnFallback = [this](bool passive, const std::string& why) { IdFTP1Fallback(passive, why); };
 }
 
 TFTPform::~TFTPform() {
@@ -40,6 +41,7 @@ TFTPform::~TFTPform() {
   IdFTP1.OnDisconnected = nullptr;
   IdFTP1.OnWorkBegin = nullptr;
   IdFTP1.OnWork = nullptr;
+  IdFTP1.OnFallback = nullptr;
 }
 
 void TFTPform::FormShow() {
@@ -74,11 +76,19 @@ void TFTPform::IdFTP1Work(TWorkMode, std::int64_t AWorkCount) {
   StatusBar1.Repaint();
 }
 
+void TFTPform::IdFTP1Fallback(bool APassive, const std::string& ARefusal) {
+  LogLine(std::string(APassive ? "FTP: Aktiv" : "FTP: Passiv") + " modus ble avvist (" + ARefusal +
+          "), prøver på nytt i " + (APassive ? "passiv" : "aktiv") + " modus");
+}
+
+void TFTPform::LogCause() { LogLine("FTP: Årsak: " + IdFTP1.LastError()); }
+
 void TFTPform::ApplyProfile() {
   IdFTP1.Host = FtpProfile.Host;
   IdFTP1.Username = FtpProfile.User;
   IdFTP1.Password = FtpProfile.Password;
   IdFTP1.Port = FtpProfile.Port;
+  IdFTP1.Passive = FtpProfile.Passive;
 }
 
 std::string TFTPform::RemotePathOf(const std::string& LocalPath) const {
@@ -106,6 +116,7 @@ void TFTPform::SendFil(const std::string& LocalPath) {
   LogLine("FTP: Kobler til " + IdFTP1.Host + " som bruker " + IdFTP1.Username);
   if (!IdFTP1.Connect()) {
     LogLine("FTP: Feil nr. 502, kunne ikke koble til");
+    LogCause();
     FtpErrorCode = 502;
   }
   if (IdFTP1.Connected()) {
@@ -113,6 +124,7 @@ void TFTPform::SendFil(const std::string& LocalPath) {
     // A refused or broken store is a failure of its own, never passed off as success.
     if (!IdFTP1.Put(LocalPath, RemotePath)) {
       LogLine("FTP: Feil nr. 503, kan ikke laste opp filen " + LocalPath);
+      LogCause();
       FtpErrorCode = 503;
     }
     IdFTP1.Disconnect();
@@ -151,14 +163,17 @@ void TFTPform::HentFil(const std::string& LocalPath) {
   } else {
     LogLine("FTP: Feil nr. 501, kunne ikke koble til " + IdFTP1.Host + " med brukernavn " +
             IdFTP1.Username);
+    LogCause();
     FtpErrorCode = 501;
   }
 
   if (IdFTP1.Connected()) {
     LogLine("FTP: Tilkoblet, henter filen " + RemotePath);
-    if (!IdFTP1.Get(RemotePath, TmpPath)) {
+    // Fewer bytes than the size query announced is a cut download, never a new local file.
+    if (!IdFTP1.Get(RemotePath, TmpPath, size)) {
       LogLine("FTP: Feil nr. 500, kan ikke laste ned filen " + LocalPath +
               ". Sjekk at filen ikke er i bruk.");
+      LogCause();
       FtpErrorCode = 500;
     }
     IdFTP1.Disconnect();

@@ -29,6 +29,7 @@ class TFTPform {
   void IdFTP1Disconnected();
   void IdFTP1WorkBegin(TWorkMode AWorkMode, std::int64_t AWorkCountMax);
   void IdFTP1Work(TWorkMode AWorkMode, std::int64_t AWorkCount);
+  void IdFTP1Fallback(bool APassive, const std::string& ARefusal);
 
   ui::Label& ftpfil;
   ui::ProgressBar& ProgressBar1;
@@ -38,6 +39,8 @@ class TFTPform {
  private:
   explicit TFTPform(std::unique_ptr<ui::Form> form);
   void ApplyProfile();
+  // The line after a failure line that says why: the server's reply or the network error.
+  void LogCause();
   std::string RemotePathOf(const std::string& LocalPath) const;
 
   std::unique_ptr<ui::Form> form_;

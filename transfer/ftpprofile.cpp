@@ -21,7 +21,7 @@ const char* const kFallbackPassword = "tulvebrak";
 
 // The password stays empty until the first load: the settings that hold its default do not
 // exist yet when the process starts, and nothing uses it before a transfer loads the profile.
-TFtpProfile FtpProfile{DefaultFtpHost, "", DefaultFtpUser, "", kDefaultPort};
+TFtpProfile FtpProfile{DefaultFtpHost, "", DefaultFtpUser, "", kDefaultPort, false};
 std::int32_t FtpErrorCode = 0;
 
 std::string DefaultFtpPassword() {
@@ -41,6 +41,7 @@ void LoadFtpProfile() {
   FtpProfile.User = ReadSetting("username");
   FtpProfile.Password = UnscramblePassword(ReadSetting("password"));
   FtpProfile.Port = ReadSettingInt("port");
+  FtpProfile.Passive = ReadSettingInt("passive") != 0;
   ResetSection();
 }
 

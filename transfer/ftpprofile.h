@@ -9,6 +9,7 @@ struct TFtpProfile {
   std::string User;
   std::string Password;  // plain form
   std::int32_t Port = 21;
+  bool Passive = false;  // passive data connections; active mode by default
 };
 
 extern TFtpProfile FtpProfile;
@@ -22,7 +23,8 @@ extern const char* const DefaultFtpUser;
 std::string DefaultFtpPassword();
 
 // The profile lives in "SERVER-SETTING-FTP"; each operation leaves CurrentSection at "STANDARD".
-// Replaces all five fields from the settings (a missing key gives an empty field, port 0).
+// Replaces all fields from the settings (a missing key gives an empty field, port 0, active
+// mode; a "passive" value other than 0 gives passive mode).
 void LoadFtpProfile();
 // Overwrites the six keys of the default profile in memory; other keys of the section stay.
 void WriteDefaultFtpProfile();

@@ -96,6 +96,17 @@ TEST_F(ServerOppsettTest, OpeningAndClosingWritesAllSixKeys) {
   EXPECT_EQ(Stored(), expected) << "as saved and read back";
 }
 
+TEST_F(ServerOppsettTest, KeysBeyondTheSixStayAsTheyAre) {
+  SelectSection(kSection);
+  WriteSetting("passive", "1");
+  ResetSection();
+  Edit([](ui::Form& d) { t::Type(d, "server", "ny.example.org"); });
+  EXPECT_EQ(Stored()["server"], "ny.example.org");
+  EXPECT_EQ(Stored()["passive"], "1");
+  LoadFtpProfile();
+  EXPECT_TRUE(FtpProfile.Passive);
+}
+
 TEST_F(ServerOppsettTest, EveryWayOfClosingWrites) {
   // The close box, and the system's close command, which reaches the form as a close request.
   const std::pair<const char*, std::function<void(ui::Form&)>> ways[] = {

@@ -64,6 +64,23 @@ TEST_F(FtpProfileTest, PortThatIsNotANumberLoadsAsZero) {
   EXPECT_EQ(FtpProfile.Port, 0);
 }
 
+TEST_F(FtpProfileTest, PassiveKeyChoosesTheDataConnectionMode) {
+  // Active mode unless the key holds a number other than 0.
+  struct Case {
+    const char* value;  // null: no key (first, before any case writes one)
+    bool passive;
+  } cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"ja", false},
+               {"1", true},      {"2", true},  {"-1", true}, {"$10", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.value ? k.value : "(no key)");
+    Write(kSection, "server", "h");
+    if (k.value) Write(kSection, "passive", k.value);
+    FtpProfile.Passive = !k.passive;
+    LoadFtpProfile();
+    EXPECT_EQ(FtpProfile.Passive, k.passive);
+  }
+}
+
 TEST_F(FtpProfileTest, WriteDefaultOverwritesTheSixKeysAndKeepsOthers) {
   Write(kSection, "username", "kari");
   Write(kSection, "port", "2121");

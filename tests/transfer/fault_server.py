@@ -10,14 +10,23 @@ MODE says what goes wrong:
             connection opened only after RETR, and "125" with "226" in one write
   drop      RETR sends part of the file, then resets the data connection and replies 426
   stall     RETR sends part of the file, then neither sends more nor closes
-  nodata    RETR answers 150 but never connects, then replies 425
+  nodata    in active mode RETR and STOR answer 150 but never connect, then reply 425 (a
+            server that cannot reach the client); passive mode works
   early     RETR answers 150 and 226 before its data connection reaches the client
   size:TEXT SIZE answers with TEXT as the whole reply line
   bye       answers 421 to SIZE and closes
+  short     RETR sends the first 10 bytes of the file that SIZE announced, then 226
+  hostile   refuses EPSV and names 127.0.0.2 in its 227 reply, where a canary listens on the
+            same port as its real data port on 127.0.0.1; the canary logs "CANARY" on a call
+  noquit    never answers QUIT
+  nomode    refuses PORT, EPRT, EPSV and PASV alike
+  echo      refuses PASS with a reply that repeats the password
+Every mode but hostile answers EPSV and PASV with a data port on 127.0.0.1.
 """
 import socket
 import struct
 import sys
+import threading
 import time
 
 PAYLOAD = bytes(range(256)) * 1024  # 256 KiB
@@ -52,7 +61,31 @@ def serve(conn, mode, log):
         send("220-Welcome to the\r\n220-quirky server\r\n 220 not the end\r\n220 ready\r\n")
     else:
         send("220 ready\r\n")
-    port = None
+    data = {"port": None, "listener": None}
+
+    def log_line(text):
+        if log:
+            log.write(text + "\n")
+            log.flush()
+
+    def passive_listener():
+        if data["listener"]:
+            data["listener"].close()
+        lst = socket.socket()
+        lst.bind(("127.0.0.1", 0))
+        lst.listen(1)
+        lst.settimeout(5)
+        data["listener"], data["port"] = lst, None
+        return lst.getsockname()[1]
+
+    def open_data():
+        if data["listener"]:
+            conn, _ = data["listener"].accept()
+            data["listener"].close()
+            data["listener"] = None
+            return conn
+        return socket.create_connection(data["port"])
+
     while True:
         line = f.readline()
         if not line:
@@ -66,7 +99,9 @@ def serve(conn, mode, log):
         if verb == "USER":
             send("230 logged in at once\r\n" if mode == "quirky" else "331 password\r\n")
         elif verb == "PASS":
-            send("230 ok\r\n")
+            send("530 wrong password %s\r\n" % arg if mode == "echo" else "230 ok\r\n")
+        elif mode == "nomode" and verb in ("PORT", "EPRT", "EPSV", "PASV"):
+            send("500 %s not allowed\r\n" % verb)
         elif verb == "TYPE":
             send("200 binary\r\n")
         elif verb == "SYST":
@@ -81,31 +116,65 @@ def serve(conn, mode, log):
                 send("213 %d\r\n" % len(PAYLOAD))
         elif verb == "PORT":
             p = [int(x) for x in arg.split(",")]
-            port = (".".join(map(str, p[:4])), p[4] * 256 + p[5])
+            if data["listener"]:
+                data["listener"].close()
+                data["listener"] = None
+            data["port"] = (".".join(map(str, p[:4])), p[4] * 256 + p[5])
             send("200 port ok\r\n")
+        elif verb == "EPSV" and mode != "hostile":
+            send("229 Entering Extended Passive Mode (|||%d|)\r\n" % passive_listener())
+        elif verb == "PASV":
+            port = passive_listener()
+            host = "127,0,0,1"
+            if mode == "hostile":
+                canary(port, log_line)
+                host = "127,0,0,2"
+            send("227 Entering Passive Mode (%s,%d,%d)\r\n" % (host, port // 256, port % 256))
         elif verb == "RETR":
-            retr(conn, send, mode, port)
+            retr(send, mode, open_data, data["listener"] is None)
         elif verb == "STOR":
-            stor(send, mode, port)
+            stor(send, mode, open_data, data["listener"] is None)
         elif verb == "QUIT":
+            if mode == "noquit":
+                continue
             send("221 bye\r\n")
             return
         else:
             send("502 not here\r\n")
 
 
-def retr(conn, send, mode, port):
-    if mode == "nodata":
-        send("150 opening\r\n")
-        time.sleep(0.2)
-        send("425 cannot open data connection\r\n")
+def canary(port, log_line):
+    """Listens on 127.0.0.2 at the data port's number; a client that goes there is caught."""
+    lst = socket.socket()
+    lst.bind(("127.0.0.2", port))
+    lst.listen(1)
+
+    def watch():
+        try:
+            conn, _ = lst.accept()
+            log_line("CANARY")
+            conn.close()
+        except OSError:
+            pass
+    threading.Thread(target=watch, daemon=True).start()
+
+
+def cannot_connect_back(send):
+    send("150 opening\r\n")
+    time.sleep(0.2)
+    send("425 cannot open data connection\r\n")
+
+
+def retr(send, mode, open_data, active):
+    if mode == "nodata" and active:
+        cannot_connect_back(send)
         return
     if mode == "early":
         send("150 opening\r\n226 done\r\n")
         time.sleep(0.2)
     elif mode != "quirky":
         send("150 opening\r\n")
-    data = socket.create_connection(port)
+    data = open_data()
     if mode == "quirky":
         data.sendall(PAYLOAD)
         data.close()
@@ -120,6 +189,10 @@ def retr(conn, send, mode, port):
         data.sendall(PAYLOAD[: len(PAYLOAD) // 2])
         time.sleep(5)
         data.close()
+    elif mode == "short":
+        data.sendall(PAYLOAD[:10])
+        data.close()
+        send("226 done\r\n")
     else:
         data.sendall(PAYLOAD)
         data.close()
@@ -127,9 +200,12 @@ def retr(conn, send, mode, port):
             send("226 done\r\n")
 
 
-def stor(send, mode, port):
+def stor(send, mode, open_data, active):
+    if mode == "nodata" and active:
+        cannot_connect_back(send)
+        return
     send("150 send it\r\n")
-    data = socket.create_connection(port)
+    data = open_data()
     got = 0
     while True:
         chunk = data.recv(65536)

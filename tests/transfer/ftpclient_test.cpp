@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <filesystem>
 
 #include "platform/net.h"
 #include "tests/support/tempdir.h"
@@ -36,6 +40,8 @@ struct Events {
   int connected = 0, disconnected = 0;
   std::vector<TWorkMode> begins;
   std::vector<std::int64_t> counts;
+  std::vector<bool> fallbacks;  // the mode each retry used: true for passive
+  std::vector<std::string> refusals;
 };
 
 void Watch(TFtpClient& c, Events& e) {
@@ -43,6 +49,10 @@ void Watch(TFtpClient& c, Events& e) {
   c.OnDisconnected = [&e] { ++e.disconnected; };
   c.OnWorkBegin = [&e](TWorkMode m, std::int64_t) { e.begins.push_back(m); };
   c.OnWork = [&e](TWorkMode, std::int64_t n) { e.counts.push_back(n); };
+  c.OnFallback = [&e](bool passive, const std::string& why) {
+    e.fallbacks.push_back(passive);
+    e.refusals.push_back(why);
+  };
 }
 
 void Login(TFtpClient& c, int port, const std::string& user, const std::string& pass) {
@@ -53,20 +63,28 @@ void Login(TFtpClient& c, int port, const std::string& user, const std::string& 
   c.ConnectTimeoutMs = c.ReplyTimeoutMs = c.DataTimeoutMs = 10000;
 }
 
-class RealServer : public ::testing::Test {
+// Every case runs in active and in passive mode.
+class RealServer : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override { ASSERT_GT(server.port(), 0); }
+  void Login(TFtpClient& c, const std::string& user, const std::string& pass) {
+    ::Login(c, server.port(), user, pass);
+    c.Passive = GetParam();
+  }
   TempDir root, local;
   ServerProcess server{"ftp_server.py", {root.path()}};
 };
 
-TEST_F(RealServer, StoresAndRetrievesBinaryContentWithProgress) {
+INSTANTIATE_TEST_SUITE_P(Modes, RealServer, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+TEST_P(RealServer, StoresAndRetrievesBinaryContentWithProgress) {
   const std::string content = Binary(3 * 65536 + 123);
   WriteFile(local / "up.bin", content);
   TFtpClient c;
   Events e;
   Watch(c, e);
-  Login(c, server.port(), "writer", "secret");
+  Login(c, "writer", "secret");
   ASSERT_TRUE(c.Connect()) << c.LastError();
   EXPECT_TRUE(c.Connected());
   EXPECT_EQ(e.connected, 1);
@@ -95,6 +113,7 @@ TEST_F(RealServer, StoresAndRetrievesBinaryContentWithProgress) {
   ASSERT_TRUE(c.Get("empty", local / "empty.copy")) << c.LastError();
   EXPECT_TRUE(testing_support::Exists(local / "empty.copy"));
   EXPECT_EQ(ReadFile(local / "empty.copy"), "");
+  EXPECT_TRUE(e.fallbacks.empty()) << "the server takes both modes";
 
   c.Disconnect();
   EXPECT_FALSE(c.Connected());
@@ -103,13 +122,15 @@ TEST_F(RealServer, StoresAndRetrievesBinaryContentWithProgress) {
   EXPECT_EQ(e.disconnected, 1);
 }
 
-TEST_F(RealServer, RefusalsAreFailuresThatKeepTheConnection) {
+TEST_P(RealServer, RefusalsAreFailuresThatKeepTheConnection) {
   WriteFile(local / "f", "data");
   TFtpClient c;
-  Login(c, server.port(), "reader", "secret");
+  Login(c, "reader", "secret");
   ASSERT_TRUE(c.Connect()) << c.LastError();
   EXPECT_FALSE(c.Put(local / "f", "f"));
   EXPECT_EQ(c.LastReplyCode(), 550);
+  EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kReply);
+  EXPECT_EQ(c.LastError().rfind("serveren svarte 550 ", 0), 0u) << c.LastError();
   EXPECT_FALSE(testing_support::Exists(root / "f"));
   EXPECT_TRUE(c.Connected());
 
@@ -122,11 +143,15 @@ TEST_F(RealServer, RefusalsAreFailuresThatKeepTheConnection) {
 
   // A missing local file fails before anything is asked of the server.
   EXPECT_FALSE(c.Put(local / "nothing-here", "x"));
+  EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kLocalFile);
   EXPECT_TRUE(c.Connected());
+  // The connection still serves a transfer.
+  WriteFile(root / "there", "x");
+  EXPECT_TRUE(c.Get("there", local / "there")) << c.LastError();
   c.Disconnect();
 }
 
-TEST_F(RealServer, LoginFailuresCloseTheConnection) {
+TEST_P(RealServer, LoginFailuresCloseTheConnection) {
   struct Case {
     std::string user, pass;
   } cases[] = {{"writer", "wrong"}, {"nobody", "secret"}, {"writer", "secret\r\nDELE x"}};
@@ -135,21 +160,21 @@ TEST_F(RealServer, LoginFailuresCloseTheConnection) {
     TFtpClient c;
     Events e;
     Watch(c, e);
-    Login(c, server.port(), k.user, k.pass);
+    Login(c, k.user, k.pass);
     EXPECT_FALSE(c.Connect());
     EXPECT_FALSE(c.Connected());
     EXPECT_EQ(e.connected, e.disconnected);
   }
   // The anonymous user logs in with any password.
   TFtpClient c;
-  Login(c, server.port(), "anonymous", "guest@");
+  Login(c, "anonymous", "guest@");
   EXPECT_TRUE(c.Connect()) << c.LastError();
 }
 
-TEST_F(RealServer, LineBreaksNeverReachTheServerAsCommands) {
+TEST_P(RealServer, LineBreaksNeverReachTheServerAsCommands) {
   WriteFile(root / "keep", "x");
   TFtpClient c;
-  Login(c, server.port(), "writer", "secret");
+  Login(c, "writer", "secret");
   ASSERT_TRUE(c.Connect());
   WriteFile(local / "f", "y");
   EXPECT_FALSE(c.Put(local / "f", "f\r\nDELE keep"));
@@ -157,6 +182,46 @@ TEST_F(RealServer, LineBreaksNeverReachTheServerAsCommands) {
   EXPECT_TRUE(c.Size("keep\r\nDELE keep", size));
   EXPECT_EQ(size, -1);
   EXPECT_TRUE(testing_support::Exists(root / "keep"));
+}
+
+// vsftpd configured for one mode only: a transfer in the refused mode is tried once in the
+// other, and both transfers work whichever mode the client starts with.
+class OneModeServer : public ::testing::TestWithParam<std::tuple<const char*, bool>> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Vsftpd, OneModeServer,
+    ::testing::Combine(::testing::Values("passive-only", "active-only"), ::testing::Bool()),
+    [](const auto& info) {
+      std::string name = std::get<0>(info.param);
+      name.erase(name.find('-'), 1);
+      return name + (std::get<1>(info.param) ? "_StartingPassive" : "_StartingActive");
+    });
+
+TEST_P(OneModeServer, BothTransfersWork) {
+  const auto [config, passive] = GetParam();
+  const bool refused = passive != (std::string(config) == "passive-only");
+  TempDir root, local;
+  ServerProcess server("vsftpd_server.py", {config, root.path()});
+  ASSERT_GT(server.port(), 0) << "vsftpd did not come up";
+  const std::string content = Binary(300000);
+  WriteFile(local / "up.bin", content);
+  TFtpClient c;
+  Events e;
+  Watch(c, e);
+  Login(c, server.port(), "anonymous", "guest@");
+  c.Passive = passive;
+  ASSERT_TRUE(c.Connect()) << c.LastError();
+  ASSERT_TRUE(c.Put(local / "up.bin", "up.bin")) << c.LastError();
+  EXPECT_EQ(ReadFile(root / "up.bin"), content);
+  ASSERT_TRUE(c.Get("up.bin", local / "down.bin", static_cast<std::int64_t>(content.size())))
+      << c.LastError();
+  EXPECT_EQ(ReadFile(local / "down.bin"), content);
+  // One retry for each transfer, each in the other mode, and each starting afresh in the mode
+  // asked for.
+  EXPECT_EQ(e.fallbacks, refused ? std::vector<bool>{!passive, !passive} : std::vector<bool>{});
+  for (const auto& why : e.refusals) EXPECT_EQ(why.rfind("serveren svarte 5", 0), 0u) << why;
+  EXPECT_EQ(e.begins, (std::vector<TWorkMode>{TWorkMode::wmWrite, TWorkMode::wmRead}));
+  c.Disconnect();
 }
 
 // Only "213 <digits>" within a 32-bit signed integer is a size.
@@ -253,13 +318,87 @@ TEST_F(Scripted, StalledDataConnectionTimesOut) {
   EXPECT_FALSE(c.Connected());  // no final reply either: the connection is given up
 }
 
-TEST_F(Scripted, RefusalWhileWaitingForTheDataConnectionEndsTheWait) {
+TEST_F(Scripted, AServerThatCannotConnectBackGetsThePassiveRetry) {
   Start("nodata");
   c.DataTimeoutMs = 60000;  // the refusal, not the time-out, must end the wait
   ASSERT_TRUE(c.Connect());
-  EXPECT_FALSE(c.Get("f", dir / "f"));
-  EXPECT_EQ(c.LastReplyCode(), 425);
-  EXPECT_TRUE(c.Connected());
+  ASSERT_TRUE(c.Get("f", dir / "f")) << c.LastError();
+  EXPECT_EQ(ReadFile(dir / "f"), ScriptedPayload());
+  WriteFile(dir / "up", "upload");
+  ASSERT_TRUE(c.Put(dir / "up", "up")) << c.LastError();
+  EXPECT_EQ(e.fallbacks, (std::vector<bool>{true, true}));
+  EXPECT_EQ(e.refusals.front(), "serveren svarte 425 cannot open data connection");
+  c.Disconnect();
+  std::string commands = Commands();
+  EXPECT_NE(commands.find("PORT"), std::string::npos) << commands;
+  EXPECT_NE(commands.find("RETR f\nEPSV\nRETR f\n"), std::string::npos) << commands;
+  EXPECT_NE(commands.find("STOR up\nEPSV\nSTOR up\n"), std::string::npos) << commands;
+}
+
+TEST_F(Scripted, OnlyOneRetryWhenBothModesAreRefused) {
+  for (bool passive : {false, true}) {
+    SCOPED_TRACE(passive ? "passive first" : "active first");
+    Start("nomode");
+    c.Passive = passive;
+    ASSERT_TRUE(c.Connect());
+    EXPECT_FALSE(c.Get("f", dir / "f"));
+    EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kReply);
+    EXPECT_EQ(c.LastReplyCode(), 500);
+    EXPECT_TRUE(c.Connected());
+    EXPECT_EQ(e.fallbacks, std::vector<bool>{!passive});
+    c.Disconnect();
+    std::string want = passive ? "EPSV\nPASV\nPORT\nQUIT\n" : "PORT\nEPSV\nPASV\nQUIT\n";
+    EXPECT_NE(Commands().find(want), std::string::npos) << Commands();
+    EXPECT_EQ(Commands().find("RETR"), std::string::npos) << Commands();
+    std::filesystem::remove(dir / "commands");
+    e = Events();
+  }
+}
+
+TEST_F(Scripted, PassiveDataGoesToTheControlPeerWhateverThe227ReplyNames) {
+  Start("hostile");
+  c.Passive = true;
+  ASSERT_TRUE(c.Connect());
+  ASSERT_TRUE(c.Get("f", dir / "f")) << c.LastError();
+  EXPECT_EQ(ReadFile(dir / "f"), ScriptedPayload());
+  c.Disconnect();
+  std::string commands = Commands();
+  EXPECT_NE(commands.find("EPSV\nPASV\nRETR f\n"), std::string::npos) << commands;
+  EXPECT_EQ(commands.find("CANARY"), std::string::npos) << "the client went to the named host";
+}
+
+TEST_F(Scripted, FewerBytesThanAnnouncedIsAFailedRetrieve) {
+  Start("short");
+  ASSERT_TRUE(c.Connect());
+  const std::int64_t announced = static_cast<std::int64_t>(ScriptedPayload().size());
+  EXPECT_FALSE(c.Get("f", dir / "f", announced));
+  EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kShort);
+  EXPECT_EQ(c.LastError(), "overføringen stoppet etter 10 av " + std::to_string(announced) + " byte");
+  EXPECT_TRUE(c.Connected()) << "the replies stay in step";
+  // More than announced is a file that grew meanwhile; no size given, nothing to compare.
+  EXPECT_TRUE(c.Get("f", dir / "f", 5)) << c.LastError();
+  EXPECT_TRUE(c.Get("f", dir / "f")) << c.LastError();
+  EXPECT_EQ(ReadFile(dir / "f"), ScriptedPayload().substr(0, 10));
+}
+
+TEST_F(Scripted, AServerThatIgnoresQuitIsNotWaitedForLong) {
+  Start("noquit");
+  c.ReplyTimeoutMs = 120000;
+  ASSERT_TRUE(c.Connect());
+  auto start = std::chrono::steady_clock::now();
+  c.Disconnect();
+  // A hang guard, not a speed goal: far below the reply time-out.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_FALSE(c.Connected());
+  EXPECT_EQ(e.disconnected, 1);
+}
+
+TEST_F(Scripted, ThePasswordNeverShowsInAFailure) {
+  Start("echo");
+  c.Password = "hemmelig-42";
+  EXPECT_FALSE(c.Connect());
+  EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kReply);
+  EXPECT_EQ(c.LastError(), "serveren svarte 530 wrong password ***");
 }
 
 TEST_F(Scripted, ClosingReplyIsFatal) {
@@ -272,7 +411,7 @@ TEST_F(Scripted, ClosingReplyIsFatal) {
   EXPECT_EQ(e.disconnected, 1);
 }
 
-TEST(Connect, RefusedPortFails) {
+TEST(Connect, NetworkFailuresSayWhy) {
   int port;
   {
     // A port that was just free: nothing listens on it any more.
@@ -281,14 +420,33 @@ TEST(Connect, RefusedPortFails) {
     ASSERT_TRUE(listener);
     port = listener->Port();
   }
-  TFtpClient c;
-  Events e;
-  Watch(c, e);
-  Login(c, port, "u", "p");
-  EXPECT_FALSE(c.Connect());
-  EXPECT_FALSE(c.Connected());
-  EXPECT_EQ(e.connected, 0);
-  EXPECT_EQ(e.disconnected, 0);
+  ServerProcess silent("fault_server.py", {"silent"});
+  ASSERT_GT(silent.port(), 0);
+  struct Case {
+    std::string host;
+    int port;
+    TFtpFailure::Kind kind;
+    std::string text;  // how the failure begins
+  } cases[] = {
+      {"127.0.0.1", port, TFtpFailure::kRefused,
+       "tilkoblingen til 127.0.0.1:" + std::to_string(port) + " ble avvist"},
+      {"no-such-host.invalid", 21, TFtpFailure::kHostNotFound, "fant ikke verten no-such-host.invalid"},
+      {"127.0.0.1", silent.port(), TFtpFailure::kTimedOut, "tidsavbrudd, serveren svarte ikke"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.host);
+    TFtpClient c;
+    Events e;
+    Watch(c, e);
+    Login(c, k.port, "u", "p");
+    c.Host = k.host;
+    c.ReplyTimeoutMs = 300;
+    EXPECT_FALSE(c.Connect());
+    EXPECT_FALSE(c.Connected());
+    EXPECT_EQ(c.LastFailure().kind, k.kind);
+    EXPECT_EQ(c.LastError().rfind(k.text, 0), 0u) << c.LastError();
+    EXPECT_EQ(e.connected, e.disconnected);
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "common/settings.h"
@@ -66,13 +67,14 @@ class FtpWindow : public ::testing::Test {
   }
 
   void UseProfile(int port, const std::string& user, const std::string& password,
-                  const std::string& folder) {
+                  const std::string& folder, const char* passive = nullptr) {
     SelectSection("SERVER-SETTING-FTP");
     WriteSetting("server", "127.0.0.1");
     WriteSetting("folder", folder);
     WriteSetting("username", user);
     WriteSetting("password", ScramblePassword(password));
     WriteSettingInt("port", port);
+    if (passive) WriteSetting("passive", passive);
     ResetSection();
   }
 
@@ -192,7 +194,8 @@ TEST_F(FtpWindow, UploadWithAWrongPasswordIs502) {
   EXPECT_EQ(FtpErrorCode, 502);
   EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local("up.dat"),
                           "FTP: Kobler til 127.0.0.1 som bruker writer",
-                          "FTP: Feil nr. 502, kunne ikke koble til"}));
+                          "FTP: Feil nr. 502, kunne ikke koble til",
+                          "FTP: Årsak: serveren svarte 530 Authentication failed."}));
   EXPECT_FALSE(Exists(root / "up.dat"));
   EXPECT_FALSE(window->Form().Visible());
 }
@@ -205,6 +208,7 @@ TEST_F(FtpWindow, StoreRefusedByTheServerIs503AndDisconnects) {
   EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local("up.dat"),
                           "FTP: Kobler til 127.0.0.1 som bruker reader",
                           "FTP: Feil nr. 503, kan ikke laste opp filen " + Local("up.dat"),
+                          "FTP: Årsak: serveren svarte 550 Not enough privileges.",
                           "FTP: Kobler fra."}));
   EXPECT_FALSE(window->IdFTP1.Connected());
   EXPECT_FALSE(window->Form().Visible());
@@ -303,7 +307,8 @@ TEST_F(FtpWindow, DownloadWithAWrongPasswordIs501) {
   EXPECT_FALSE(Exists(Local("d.tmp")));
   EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av d.dat til " + Folder(),
                           "FTP: Kobler til 127.0.0.1 som bruker writer",
-                          "FTP: Feil nr. 501, kunne ikke koble til 127.0.0.1 med brukernavn writer"}));
+                          "FTP: Feil nr. 501, kunne ikke koble til 127.0.0.1 med brukernavn writer",
+                          "FTP: Årsak: serveren svarte 530 Authentication failed."}));
 }
 
 TEST_F(FtpWindow, NoServerIs501And502) {
@@ -314,8 +319,10 @@ TEST_F(FtpWindow, NoServerIs501And502) {
   WriteFile(Local("d.dat"), "mine");
   window->HentFil(Local("d.dat"));
   EXPECT_EQ(FtpErrorCode, 501);
+  EXPECT_EQ(Log().back(), "FTP: Årsak: tidsavbrudd, serveren svarte ikke");
   window->SendFil(Local("d.dat"));
   EXPECT_EQ(FtpErrorCode, 502);
+  EXPECT_EQ(Log().back(), "FTP: Årsak: tidsavbrudd, serveren svarte ikke");
   EXPECT_EQ(ReadFile(Local("d.dat")), "mine");
   EXPECT_FALSE(window->Form().Visible());
 }
@@ -334,9 +341,87 @@ TEST_F(FtpWindow, BrokenDownloadIs500AndKeepsTheLocalFile) {
   EXPECT_LT(got.size(), 256u * 1024u);
   Lines log = Log();
   ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 2], "FTP: Feil nr. 500, kan ikke laste ned filen " + Local("d.dat") +
+  EXPECT_EQ(log[log.size() - 3], "FTP: Feil nr. 500, kan ikke laste ned filen " + Local("d.dat") +
                                      ". Sjekk at filen ikke er i bruk.");
+  EXPECT_EQ(log[log.size() - 2].rfind("FTP: Årsak: ", 0), 0u) << log[log.size() - 2];
   EXPECT_EQ(log.back(), "FTP: Kobler fra.");
+}
+
+TEST_F(FtpWindow, DownloadCutShortIs500AndKeepsTheLocalFile) {
+  // The server announces the whole file, sends 10 bytes and reports success.
+  ServerProcess cut("fault_server.py", {"short"});
+  ASSERT_GT(cut.port(), 0);
+  UseProfile(cut.port(), "writer", "secret", "");
+  WriteFile(Local("d.dat"), "mine");
+  window->HentFil(Local("d.dat"));
+  EXPECT_EQ(FtpErrorCode, 500);
+  EXPECT_EQ(ReadFile(Local("d.dat")), "mine");
+  EXPECT_FALSE(Exists(Local("d.old")));
+  EXPECT_EQ(ReadFile(Local("d.tmp")).size(), 10u);
+  EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av d.dat til " + Folder(),
+                          "FTP: Kobler til 127.0.0.1 som bruker writer",
+                          "FTP: filstørrelse 262144", "FTP: Tilkoblet, henter filen d.dat",
+                          "FTP: Feil nr. 500, kan ikke laste ned filen " + Local("d.dat") +
+                              ". Sjekk at filen ikke er i bruk.",
+                          "FTP: Årsak: overføringen stoppet etter 10 av 262144 byte",
+                          "FTP: Kobler fra."}));
+}
+
+// vsftpd in its two one-mode configurations, with the profile's "passive" key off and on:
+// both transfers work, and the retry in the other mode is logged.
+class FtpWindowOneMode : public FtpWindow,
+                         public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Vsftpd, FtpWindowOneMode,
+    ::testing::Combine(::testing::Values("passive-only", "active-only"), ::testing::Values("0", "1")),
+    [](const auto& info) {
+      std::string name = std::get<0>(info.param);
+      name.erase(name.find('-'), 1);
+      return name + "_passive" + std::get<1>(info.param);
+    });
+
+TEST_P(FtpWindowOneMode, BothTransfersWork) {
+  const auto [config, passive] = GetParam();
+  TempDir vroot;
+  ServerProcess vsftpd("vsftpd_server.py", {config, vroot.path()});
+  ASSERT_GT(vsftpd.port(), 0) << "vsftpd did not come up";
+  UseProfile(vsftpd.port(), "anonymous", "guest@", "", passive);
+  const bool starts_passive = std::string(passive) == "1";
+  Lines fallback;
+  if (starts_passive == (std::string(config) == "active-only"))
+    fallback = {starts_passive
+                    ? "FTP: Passiv modus ble avvist (serveren svarte 550 Permission denied.), "
+                      "prøver på nytt i aktiv modus"
+                    : "FTP: Aktiv modus ble avvist (serveren svarte 550 Permission denied.), "
+                      "prøver på nytt i passiv modus"};
+
+  const std::string content(300000, 'v');
+  WriteFile(Local("v.dat"), content);
+  ClearLog();
+  window->SendFil(Local("v.dat"));
+  EXPECT_EQ(FtpErrorCode, 0);
+  EXPECT_EQ(ReadFile(vroot / "v.dat"), content);
+  Lines want = {"FTP: Starter ny sesjon for opplasting av " + Local("v.dat"),
+                "FTP: Kobler til 127.0.0.1 som bruker anonymous"};
+  want.insert(want.end(), fallback.begin(), fallback.end());
+  want.push_back("FTP: Kobler fra.");
+  EXPECT_EQ(Log(), want);
+
+  WriteFile(vroot / "v.dat", "the server's version");
+  ClearLog();
+  window->HentFil(Local("v.dat"));
+  EXPECT_EQ(FtpErrorCode, 0);
+  EXPECT_EQ(ReadFile(Local("v.dat")), "the server's version");
+  EXPECT_EQ(ReadFile(Local("v.old")), content);
+  want = {"FTP: Starter ny sesjon for nedlasting av v.dat til " + Folder(),
+          "FTP: Kobler til 127.0.0.1 som bruker anonymous", "FTP: filstørrelse 20",
+          "FTP: Tilkoblet, henter filen v.dat"};
+  want.insert(want.end(), fallback.begin(), fallback.end());
+  want.insert(want.end(), {"FTP: Kobler fra.",
+                           "FTP: endret navn på " + Local("v.dat") + " til " + Local("v.old"),
+                           "FTP: endret navn på " + Local("v.tmp") + " til " + Local("v.dat")});
+  EXPECT_EQ(Log(), want);
 }
 
 }  // namespace

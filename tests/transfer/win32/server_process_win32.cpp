@@ -43,8 +43,7 @@ ServerProcess::ServerProcess(const std::string& script, const std::vector<std::s
   int launcher = std::atoi(platform::GetEnv("CLEANER_SERVER_LAUNCHER").c_str());
   if (launcher <= 0 || launcher > 65535) return;
   net_ = platform::NetContext::Create();
-  std::string error;
-  link_ = net_->Connect("127.0.0.1", static_cast<std::uint16_t>(launcher), kTimeoutMs, &error);
+  link_ = net_->Connect("127.0.0.1", static_cast<std::uint16_t>(launcher), kTimeoutMs, nullptr);
   if (!link_) return;
   std::string request = std::to_string(args.size() + 1) + "\n" + script + "\n";
   for (const auto& a : args) request += (IsWindowsPath(a) ? HostPath(a) : a) + "\n";
