@@ -1,6 +1,7 @@
 #include "transfer/ftpclient.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <chrono>
 #include <vector>
@@ -89,9 +90,19 @@ bool TFtpClient::Fail(TFtpFailure::Kind kind, const std::string& text) {
   failure_.kind = kind;
   failure_.text = text;
   // A server may echo what it was sent; the password stays out of what is shown and logged.
-  if (!Password.empty())
-    for (std::size_t at; (at = failure_.text.find(Password)) != std::string::npos;)
-      failure_.text.replace(at, Password.size(), "***");
+  // Only where it stands as a word of its own, so a short password does not blot out the rest.
+  auto inside_word = [](unsigned char c) { return std::isalnum(c) || c >= 0x80; };
+  std::size_t from = 0;
+  for (std::size_t at; !Password.empty() && (at = failure_.text.find(Password, from)) != std::string::npos;) {
+    std::size_t end = at + Password.size();
+    if ((at > 0 && inside_word(failure_.text[at - 1])) ||
+        (end < failure_.text.size() && inside_word(failure_.text[end]))) {
+      from = at + 1;
+      continue;
+    }
+    failure_.text.replace(at, Password.size(), "***");
+    from = at + 3;
+  }
   return false;
 }
 

@@ -218,7 +218,8 @@ TEST_P(OneModeServer, BothTransfersWork) {
   EXPECT_EQ(ReadFile(local / "down.bin"), content);
   // One retry for each transfer, each in the other mode, and each starting afresh in the mode
   // asked for.
-  EXPECT_EQ(e.fallbacks, refused ? std::vector<bool>{!passive, !passive} : std::vector<bool>{});
+  const std::vector<bool> retries = refused ? std::vector<bool>{!passive, !passive} : std::vector<bool>{};
+  EXPECT_EQ(e.fallbacks, retries);
   for (const auto& why : e.refusals) EXPECT_EQ(why.rfind("serveren svarte 5", 0), 0u) << why;
   EXPECT_EQ(e.begins, (std::vector<TWorkMode>{TWorkMode::wmWrite, TWorkMode::wmRead}));
   c.Disconnect();
@@ -261,6 +262,18 @@ class Scripted : public ::testing::Test {
     Watch(c, e);
   }
   std::string Commands() { return ReadFile(dir / "commands"); }
+  // The commands' verbs, one blank between them.
+  std::string Verbs() {
+    std::string verbs, commands = Commands();
+    for (std::size_t at = 0; at < commands.size();) {
+      std::size_t end = commands.find('\n', at);
+      if (end == std::string::npos) end = commands.size();
+      std::string line = commands.substr(at, end - at);
+      verbs += (verbs.empty() ? "" : " ") + line.substr(0, line.find(' '));
+      at = end + 1;
+    }
+    return verbs;
+  }
 
   TempDir dir;
   std::unique_ptr<ServerProcess> server;
@@ -347,9 +360,8 @@ TEST_F(Scripted, OnlyOneRetryWhenBothModesAreRefused) {
     EXPECT_TRUE(c.Connected());
     EXPECT_EQ(e.fallbacks, std::vector<bool>{!passive});
     c.Disconnect();
-    std::string want = passive ? "EPSV\nPASV\nPORT\nQUIT\n" : "PORT\nEPSV\nPASV\nQUIT\n";
-    EXPECT_NE(Commands().find(want), std::string::npos) << Commands();
-    EXPECT_EQ(Commands().find("RETR"), std::string::npos) << Commands();
+    EXPECT_EQ(Verbs(), passive ? "USER PASS TYPE SYST EPSV PASV PORT QUIT"
+                               : "USER PASS TYPE SYST PORT EPSV PASV QUIT");
     std::filesystem::remove(dir / "commands");
     e = Events();
   }
@@ -394,11 +406,22 @@ TEST_F(Scripted, AServerThatIgnoresQuitIsNotWaitedForLong) {
 }
 
 TEST_F(Scripted, ThePasswordNeverShowsInAFailure) {
-  Start("echo");
-  c.Password = "hemmelig-42";
-  EXPECT_FALSE(c.Connect());
-  EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kReply);
-  EXPECT_EQ(c.LastError(), "serveren svarte 530 wrong password ***");
+  // As a word of its own it is hidden, however short; inside other words it cannot be told
+  // from them and hides nothing.
+  struct Case {
+    std::string password, text;
+  } cases[] = {{"hemmelig-42", "serveren svarte 530 wrong password ***"},
+               {"p", "serveren svarte 530 wrong password ***"},
+               {"wrong", "serveren svarte 530 *** password ***"},
+               {"ass", "serveren svarte 530 wrong password ***"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.password);
+    Start("echo");
+    c.Password = k.password;
+    EXPECT_FALSE(c.Connect());
+    EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kReply);
+    EXPECT_EQ(c.LastError(), k.text);
+  }
 }
 
 TEST_F(Scripted, ClosingReplyIsFatal) {
