@@ -93,7 +93,8 @@ bool TFtpClient::Fail(TFtpFailure::Kind kind, const std::string& text) {
   // Only where it stands as a word of its own, so a short password does not blot out the rest.
   auto inside_word = [](unsigned char c) { return std::isalnum(c) || c >= 0x80; };
   std::size_t from = 0;
-  for (std::size_t at; !Password.empty() && (at = failure_.text.find(Password, from)) != std::string::npos;) {
+  std::size_t at;
+  while (!Password.empty() && (at = failure_.text.find(Password, from)) != std::string::npos) {
     std::size_t end = at + Password.size();
     if ((at > 0 && inside_word(failure_.text[at - 1])) ||
         (end < failure_.text.size() && inside_word(failure_.text[end]))) {
@@ -117,7 +118,8 @@ bool TFtpClient::NetFailure(const platform::NetError& error, const std::string& 
     case platform::NetError::kTimedOut:
       return Fail(TFtpFailure::kTimedOut, "tidsavbrudd, fikk ingen forbindelse med " + where);
     case platform::NetError::kHostNotFound:
-      return Fail(TFtpFailure::kHostNotFound, "fant ikke verten " + Host + " (" + error.message + ")");
+      return Fail(TFtpFailure::kHostNotFound,
+                  "fant ikke verten " + Host + " (" + error.message + ")");
     default:
       return Fail(TFtpFailure::kNetwork, "nettverksfeil mot " + where + ": " + error.message);
   }
@@ -271,8 +273,9 @@ std::unique_ptr<platform::TcpStream> TFtpClient::OpenData(const std::string& com
   Reply r;
   if (!Command(command, r)) return nullptr;
   // A server that has sent everything may say so at once.
-  if (r.code / 100 == 2) early_final_ = r;
-  else if (r.code != 125 && r.code != 150) {
+  if (r.code / 100 == 2) {
+    early_final_ = r;
+  } else if (r.code != 125 && r.code != 150) {
     data->Abort();
     ReplyFailure(r);
     return nullptr;
@@ -416,9 +419,12 @@ bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
       break;
     }
     auto size = static_cast<std::size_t>(n);
-    if (reading ? !file.Write(buf.data(), size) : !data->Write(buf.data(), size, DataTimeoutMs)) {
-      ok = reading ? Fail(TFtpFailure::kLocalFile, "kan ikke skrive til den lokale filen " + localPath)
-                   : Fail(TFtpFailure::kNetwork, "nettverksfeil eller tidsavbrudd, dataforbindelsen ble brutt");
+    if (reading && !file.Write(buf.data(), size)) {
+      ok = Fail(TFtpFailure::kLocalFile, "kan ikke skrive til den lokale filen " + localPath);
+      break;
+    }
+    if (!reading && !data->Write(buf.data(), size, DataTimeoutMs)) {
+      ok = Fail(TFtpFailure::kNetwork, "nettverksfeil eller tidsavbrudd, dataforbindelsen brøt");
       break;
     }
     moved += n;

@@ -32,7 +32,9 @@ TFTPform::TFTPform(std::unique_ptr<ui::Form> form)
   IdFTP1.OnDisconnected = [this] { IdFTP1Disconnected(); };
   IdFTP1.OnWorkBegin = [this](TWorkMode m, std::int64_t max) { IdFTP1WorkBegin(m, max); };
   IdFTP1.OnWork = [this](TWorkMode m, std::int64_t count) { IdFTP1Work(m, count); };
-  IdFTP1.OnFallback = [this](bool passive, const std::string& why) { IdFTP1Fallback(passive, why); };
+  IdFTP1.OnFallback = [this](bool passive, const std::string& why) {
+    IdFTP1Fallback(passive, why);
+  };
 }
 
 TFTPform::~TFTPform() {

@@ -218,7 +218,8 @@ TEST_P(OneModeServer, BothTransfersWork) {
   EXPECT_EQ(ReadFile(local / "down.bin"), content);
   // One retry for each transfer, each in the other mode, and each starting afresh in the mode
   // asked for.
-  const std::vector<bool> retries = refused ? std::vector<bool>{!passive, !passive} : std::vector<bool>{};
+  const std::vector<bool> retries =
+      refused ? std::vector<bool>{!passive, !passive} : std::vector<bool>{};
   EXPECT_EQ(e.fallbacks, retries);
   for (const auto& why : e.refusals) EXPECT_EQ(why.rfind("serveren svarte 5", 0), 0u) << why;
   EXPECT_EQ(e.begins, (std::vector<TWorkMode>{TWorkMode::wmWrite, TWorkMode::wmRead}));
@@ -385,7 +386,8 @@ TEST_F(Scripted, FewerBytesThanAnnouncedIsAFailedRetrieve) {
   const std::int64_t announced = static_cast<std::int64_t>(ScriptedPayload().size());
   EXPECT_FALSE(c.Get("f", dir / "f", announced));
   EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kShort);
-  EXPECT_EQ(c.LastError(), "overføringen stoppet etter 10 av " + std::to_string(announced) + " byte");
+  EXPECT_EQ(c.LastError(),
+            "overføringen stoppet etter 10 av " + std::to_string(announced) + " byte");
   EXPECT_TRUE(c.Connected()) << "the replies stay in step";
   // More than announced is a file that grew meanwhile; no size given, nothing to compare.
   EXPECT_TRUE(c.Get("f", dir / "f", 5)) << c.LastError();
@@ -453,7 +455,8 @@ TEST(Connect, NetworkFailuresSayWhy) {
   } cases[] = {
       {"127.0.0.1", port, TFtpFailure::kRefused,
        "tilkoblingen til 127.0.0.1:" + std::to_string(port) + " ble avvist"},
-      {"no-such-host.invalid", 21, TFtpFailure::kHostNotFound, "fant ikke verten no-such-host.invalid"},
+      {"no-such-host.invalid", 21, TFtpFailure::kHostNotFound,
+       "fant ikke verten no-such-host.invalid"},
       {"127.0.0.1", silent.port(), TFtpFailure::kTimedOut, "tidsavbrudd, serveren svarte ikke"},
   };
   for (const auto& k : cases) {

@@ -369,12 +369,13 @@ TEST_F(FtpWindow, DownloadCutShortIs500AndKeepsTheLocalFile) {
 
 // vsftpd in its two one-mode configurations, with the profile's "passive" key off and on:
 // both transfers work, and the retry in the other mode is logged.
-class FtpWindowOneMode : public FtpWindow,
-                         public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+using ModeAndKey = std::tuple<const char*, const char*>;
+class FtpWindowOneMode : public FtpWindow, public ::testing::WithParamInterface<ModeAndKey> {};
 
 INSTANTIATE_TEST_SUITE_P(
     Vsftpd, FtpWindowOneMode,
-    ::testing::Combine(::testing::Values("passive-only", "active-only"), ::testing::Values("0", "1")),
+    ::testing::Combine(::testing::Values("passive-only", "active-only"),
+                       ::testing::Values("0", "1")),
     [](const auto& info) {
       std::string name = std::get<0>(info.param);
       name.erase(name.find('-'), 1);
