@@ -21,7 +21,7 @@ const char* const kFallbackPassword = "tulvebrak";
 
 // The password stays empty until the first load: the settings that hold its default do not
 // exist yet when the process starts, and nothing uses it before a transfer loads the profile.
-TFtpProfile FtpProfile{DefaultFtpHost, "", DefaultFtpUser, "", kDefaultPort, false};
+TFtpProfile FtpProfile{DefaultFtpHost, "", DefaultFtpUser, "", kDefaultPort};
 std::int32_t FtpErrorCode = 0;
 
 std::string DefaultFtpPassword() {
