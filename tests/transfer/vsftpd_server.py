@@ -7,6 +7,7 @@ and prints the control port on the first line of standard output ("0" when vsftp
 up). "passive-only" refuses PORT and EPRT, "active-only" refuses PASV and EPSV. The server runs
 until this script is stopped; its configuration and log live in a temporary folder.
 """
+import ctypes
 import os
 import shutil
 import signal
@@ -58,6 +59,12 @@ def listening(port):
         return False
 
 
+def die_with_parent():
+    """vsftpd goes when this script goes, even when it is killed without a chance to clean up."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
 def start(scratch, root, mode):
     """Starts vsftpd on a free port; returns (process, port), or (None, 0)."""
     empty = os.path.join(scratch, "empty")
@@ -73,7 +80,8 @@ def start(scratch, root, mode):
                                   pasv_enable="NO" if mode == "active-only" else "YES"))
         # Its own process group, so the sessions it forks go with it.
         proc = subprocess.Popen([VSFTPD, conf], stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, start_new_session=True)
+                                stdout=subprocess.DEVNULL, start_new_session=True,
+                                preexec_fn=die_with_parent)
         deadline = time.monotonic() + 10
         while proc.poll() is None and time.monotonic() < deadline:
             if listening(port):
