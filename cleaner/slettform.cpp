@@ -46,6 +46,20 @@ namespace {
 void ServeMessages() {
   if (auto* app = ui::Application::Instance()) app->KeepResponsive();
 }
+
+// Logs Message followed by a path, its control characters shown as "?" as a terminal
+// listing shows them: a name holding CR or LF must not write a line of its own.
+void LogPath(const char* Message, const std::string& folder, const std::string& name = {}) {
+  std::string line = Message;
+  std::size_t start = line.size();
+  line += folder;
+  line += name;
+  for (std::size_t i = start; i < line.size(); ++i) {
+    unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c < 32 || c == 127) line[i] = '?';
+  }
+  LogLine(line);
+}
 }  // namespace
 
 void TSlettForm::Scan(const std::string& Folder) {
@@ -62,7 +76,7 @@ void TSlettForm::Scan(const std::string& Folder) {
 
   auto enter = [&](std::unique_ptr<platform::OpenFolder> dir) {
     ui::SetScreenCursor(ui::Cursor::HourGlass);
-    LogLine("Sletter mappen " + path);
+    LogPath("Sletter mappen ", path);
     Frame frame;
     frame.dir = std::move(dir);
     frame.length = path.size();
@@ -89,7 +103,7 @@ void TSlettForm::Scan(const std::string& Folder) {
         } else {
           removed = platform::RemoveDir(path);
         }
-        if (!removed) LogLine("FEIL under sletting av mappen " + path);
+        if (!removed) LogPath("FEIL under sletting av mappen ", path);
       }
       ui::SetScreenCursor(ui::Cursor::Default);
       stack.pop_back();
@@ -104,9 +118,9 @@ void TSlettForm::Scan(const std::string& Folder) {
     Label1.SetCaption(path + name);
     Label1.Repaint();
     if (!(frame.entry.attr & platform::faDirectory)) {
-      LogLine("Sletter " + path + name);
+      LogPath("Sletter ", path, name);
       if (!frame.dir->DeleteEntry(frame.entry))
-        LogLine("FEIL under sletting av filen " + path + name);
+        LogPath("FEIL under sletting av filen ", path, name);
     } else if (name != "." && name != "..") {
       path += name;
       path += platform::kPathDelim;

@@ -19,18 +19,17 @@ class OpenFolder {
   // Opens the folder the user named, resolving the text once. Null when it is no folder.
   static std::unique_ptr<OpenFolder> Open(const std::string& path);
 
-  // Opens the subfolder `name` of this folder; a link, or anything that is no real folder
-  // any longer, gives null. The child may release its parent's handle while it is deep in
+  // Opens the subfolder `name` of this folder; a link, the root of another mount (a junction
+  // or mounted volume), or anything that is no real folder any longer, gives null. The child may release its parent's handle while it is deep in
   // a tree; it takes it back before it goes away.
   virtual std::unique_ptr<OpenFolder> OpenSub(const std::string& name) = 0;
 
   // Next entry of the listing, "." and ".." included where the OS has them.
   virtual bool Next(DirEntry& entry) = 0;
 
-  // Deletes a file or a link of this folder. A read-only file has its attributes cleared to
-  // none first, as the system does; where read-only does not stop a deletion (POSIX), the
-  // attributes are looked at only when the deletion failed, which leaves the same result
-  // without a look-up per file.
+  // Deletes a file or a link of this folder. Where the read-only attribute stops a deletion
+  // (Windows), the attributes are cleared to none first, as the system does; where a file's
+  // own mode never decides it (POSIX), no mode is looked at or changed.
   virtual bool DeleteEntry(const DirEntry& entry) = 0;
   virtual bool RemoveSub(const std::string& name) = 0;  // an empty real subfolder
 };

@@ -9,7 +9,8 @@ class Form;
 
 class Application {
  public:
-  // Sets up the toolkit. Without a display the program runs on the offscreen platform.
+  // Sets up the toolkit. Without a display, or with one that cannot be opened, the program
+  // runs on the offscreen platform. The toolkit sees argv[0] alone.
   Application(int& argc, char** argv);
   ~Application();
   Application(const Application&) = delete;

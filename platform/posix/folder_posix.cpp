@@ -1,9 +1,13 @@
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <deque>
 
 #include "platform/folder.h"
@@ -15,14 +19,52 @@ namespace {
 // Folders that hold a handle at once. A deeper walk releases the handles of far ancestors
 // (their listings are read into memory first) and takes them back through ".." on the way
 // up, checking that ".." is still the same folder, so a deep tree never runs out of handles.
-constexpr int kMaxHeld = 128;
+// The budget is half the process's open-file limit, so the log, the toolkit and the rest of
+// the process keep room beside the walk however low the limit is set.
+constexpr long kMaxBudget = 128;
+constexpr long kMinBudget = 8;
+int budget = kMaxBudget;
 int held = 0;
+uid_t walker = 0;
+
+int HandleBudget() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxBudget;
+  return int(std::clamp(long(limit.rlim_cur / 2), kMinBudget, kMaxBudget));
+}
+
+// What the walk needs to know of an open folder, from one statx.
+struct FolderId {
+  bool ok = false;
+  std::uint64_t dev = 0, ino = 0;
+  std::uint64_t mount = 0;  // the mount id; the device where the kernel has none
+  bool mount_root = false;
+  mode_t mode = 0;
+  uid_t owner = 0;
+};
+
+FolderId Identify(int fd) {
+  FolderId id;
+  struct statx sx;
+  unsigned mask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_INO | STATX_MNT_ID;
+  if (statx(fd, "", AT_EMPTY_PATH, mask, &sx) != 0 || !S_ISDIR(sx.stx_mode)) return id;
+  id.ok = true;
+  id.dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+  id.ino = sx.stx_ino;
+  id.mount = (sx.stx_mask & STATX_MNT_ID) ? sx.stx_mnt_id : id.dev;
+  id.mount_root = (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) &&
+                  (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT);
+  id.mode = sx.stx_mode & 07777;
+  id.owner = sx.stx_uid;
+  return id;
+}
 
 class PosixFolder final : public OpenFolder {
  public:
   PosixFolder(int fd, PosixFolder* parent) : parent_(parent) { Attach(fd); }
 
   ~PosixFolder() override {
+    if (restore_mode_ && dir_) fchmod(dirfd(dir_), id_.mode);
     if (parent_ && parent_->dir_ == nullptr && !parent_->lost_ && dir_ != nullptr)
       parent_->Reacquire(dirfd(dir_));
     Detach();
@@ -36,9 +78,12 @@ class PosixFolder final : public OpenFolder {
     if (fd < 0) return nullptr;
     auto child = std::make_unique<PosixFolder>(fd, this);
     if (!child->IsOpen()) return nullptr;
-    if (held > kMaxHeld) {
+    // Another file system mounted here is no part of the folder being emptied.
+    if (child->id_.mount_root || child->id_.mount != id_.mount) return nullptr;
+    child->MakeWritable();
+    if (held > budget) {
       PosixFolder* far = this;
-      for (int i = 0; i < kMaxHeld / 2 && far->parent_; ++i) far = far->parent_;
+      for (int i = 0; i < budget / 2 && far->parent_; ++i) far = far->parent_;
       while (far && far->dir_) {
         far->Release();
         far = far->parent_;
@@ -54,47 +99,34 @@ class PosixFolder final : public OpenFolder {
       pending_.pop_front();
       return true;
     }
-    if (!dir_) return false;
-    struct dirent* d = readdir(dir_);
-    if (!d) return false;
-    entry.name = d->d_name;
-    entry.attr = Attributes(d);
-    return true;
+    return Read(entry);
   }
 
+  // A file's own mode never decides whether it can be unlinked here, so nothing is opened
+  // or changed when the deletion fails: the entry may be a device, a FIFO, or a hard link
+  // to a file outside.
   bool DeleteEntry(const DirEntry& entry) override {
-    if (!dir_) return false;
-    if (unlinkat(dirfd(dir_), entry.name.c_str(), 0) == 0) return true;
-    ClearReadOnly(entry.name);
-    return false;
+    return dir_ && unlinkat(dirfd(dir_), entry.name.c_str(), 0) == 0;
   }
 
   bool RemoveSub(const std::string& name) override {
     return dir_ && unlinkat(dirfd(dir_), name.c_str(), AT_REMOVEDIR) == 0;
   }
 
- private:
-  // Gives the owner write permission back, the system's "attributes to none", to a read-only
-  // file.
-  void ClearReadOnly(const std::string& name) {
-    // Through a handle opened without following links, so a link swapped in is never
-    // followed to a file outside.
-    int fd = openat(dirfd(dir_), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st;
-    if (fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode) && !(st.st_mode & S_IWUSR))
-      fchmod(fd, (st.st_mode & 07777) | S_IWUSR);
-    close(fd);
+  // The owner's read-only folder is emptied all the same: it gets the owner's write
+  // permission while it is walked and its own mode back afterwards.
+  void MakeWritable() {
+    if (walker == 0 || id_.owner != walker || (id_.mode & S_IWUSR)) return;
+    restore_mode_ = fchmod(dirfd(dir_), id_.mode | S_IWUSR) == 0;
   }
 
+ private:
   void Attach(int fd) {
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISDIR(st.st_mode)) {
+    id_ = Identify(fd);
+    if (!id_.ok) {
       close(fd);
       return;
     }
-    dev_ = st.st_dev;
-    ino_ = st.st_ino;
     dir_ = fdopendir(fd);
     if (!dir_) {
       close(fd);
@@ -110,47 +142,59 @@ class PosixFolder final : public OpenFolder {
     --held;
   }
 
+  bool Read(DirEntry& entry) {
+    if (!dir_) return false;
+    struct dirent* d = readdir(dir_);
+    if (!d) return false;
+    entry.name = d->d_name;
+    entry.attr = Attributes(d);
+    return true;
+  }
+
   std::uint32_t Attributes(const struct dirent* d) {
     std::uint32_t attr = d->d_name[0] == '.' ? std::uint32_t(faHidden) : 0u;
     unsigned char type = d->d_type;
     if (type == DT_DIR) return attr | faDirectory;
-    // Read-only is looked up by DeleteEntry when it matters.
     if (type != DT_UNKNOWN) return attr;
     struct stat st;
     if (fstatat(dirfd(dir_), d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) return attr;
     if (S_ISDIR(st.st_mode)) return attr | faDirectory;
-    if (!S_ISLNK(st.st_mode) && !(st.st_mode & S_IWUSR)) attr |= faReadOnly;
     return attr;
   }
 
+  // A folder released and taken back keeps its listing in memory; it is never read again.
   void Release() {
-    DirEntry e;
-    while (Next(e)) pending_.push_back(e);
-    drained_ = true;
+    if (!drained_) {
+      DirEntry e;
+      while (Read(e)) pending_.push_back(std::move(e));
+      drained_ = true;
+    }
     Detach();
   }
 
   void Reacquire(int child_fd) {
     int fd = openat(child_fd, "..", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat st;
-    if (fd >= 0 && fstat(fd, &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) {
-      dir_ = fdopendir(fd);
-      if (dir_) {
-        ++held;
-        return;
+    if (fd >= 0) {
+      FolderId now = Identify(fd);
+      if (now.ok && now.dev == id_.dev && now.ino == id_.ino) {
+        dir_ = fdopendir(fd);
+        if (dir_) {
+          ++held;
+          return;
+        }
       }
+      close(fd);
     }
-    if (fd >= 0) close(fd);
     lost_ = true;  // moved away meanwhile: leave it alone rather than guess
   }
 
   PosixFolder* parent_;
   DIR* dir_ = nullptr;
   std::deque<DirEntry> pending_;
-  dev_t dev_ = 0;
-  ino_t ino_ = 0;
+  FolderId id_;
   bool drained_ = false;  // the rest of the listing lives in pending_
   bool lost_ = false;
+  bool restore_mode_ = false;
 };
 
 }  // namespace
@@ -158,8 +202,12 @@ class PosixFolder final : public OpenFolder {
 std::unique_ptr<OpenFolder> OpenFolder::Open(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
+  budget = HandleBudget();
+  walker = geteuid();
   auto folder = std::make_unique<PosixFolder>(fd, nullptr);
-  return folder->IsOpen() ? std::move(folder) : nullptr;
+  if (!folder->IsOpen()) return nullptr;
+  folder->MakeWritable();
+  return folder;
 }
 
 }  // namespace platform

@@ -1,4 +1,12 @@
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
 
 #include <ctime>
 #include <regex>
@@ -130,6 +138,48 @@ TEST_F(LogTest, OpenAppendOfAFileThatCannotBeWrittenShowsTheOpenBox) {
   EXPECT_EQ(boxes[0].text, "Feil under åpning av " + target + "  (" + std::to_string(code) + ")");
   EXPECT_EQ(CloseText(f), 103);
 }
+
+#ifndef _WIN32
+// A log path that names a FIFO or a device: refused at once with the open box, never waited
+// on and never written to. A blocked open would be cut short by the alarm, with EINTR.
+TEST_F(LogTest, ALogThatIsNoRegularFileIsRefusedWithoutWaiting) {
+  struct sigaction wake {}, old_action{};
+  wake.sa_handler = [](int) {};
+  ASSERT_EQ(sigaction(SIGALRM, &wake, &old_action), 0);
+  const std::string fifo = dir / "fifo.log", device = dir / "device.log";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  ASSERT_EQ(symlink("/dev/null", device.c_str()), 0);
+  struct Case {
+    std::string path;
+    bool reader;
+  } cases[] = {{fifo, false}, {fifo, true}, {device, false}};
+  for (const Case& c : cases) {
+    LogFileName = c.path;
+    boxes.clear();
+    int reader = c.reader ? open(c.path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    alarm(5);
+    LogLine("FEIL: tapt");
+    alarm(0);
+    ASSERT_EQ(boxes.size(), 2u) << c.path;
+    EXPECT_EQ(boxes[0].text, "Feil under åpning av " + c.path + "  (" + std::to_string(ENXIO) + ")");
+    EXPECT_EQ(boxes[1].text, "Feil under lukking av fil");
+    if (reader >= 0) {
+      char buf[64];
+      EXPECT_LE(read(reader, buf, sizeof buf), 0) << "a line went into the FIFO";
+      close(reader);
+    }
+  }
+  EXPECT_EQ(ErrorCount, 3);
+  LogFileName = fifo;
+  boxes.clear();
+  alarm(5);
+  EXPECT_THROW(ClearLog(), EInOutError);
+  alarm(0);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, "Feil under oppretting av ny fil: " + fifo + "  (" + std::to_string(ENXIO) + ")");
+  sigaction(SIGALRM, &old_action, nullptr);
+}
+#endif
 
 TEST_F(LogTest, ClearLogLeavesOneLineAndResetsOnlyErrors) {
   LogLine("FEIL: en");

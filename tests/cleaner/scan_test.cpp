@@ -1,12 +1,20 @@
 // The folder walk against real temporary trees.
 #include <gtest/gtest.h>
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef __linux__
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#endif
 
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <string>
 #include <vector>
@@ -148,6 +156,29 @@ TEST_F(ScanTest, AFolderSwappedForALinkBeforeTheDescentIsNotEntered) {
   EXPECT_EQ(IndexOf(log, "Sletter " + top + "S/canary"), std::string::npos);
 }
 
+TEST_F(ScanTest, ControlCharactersOfNamesShowAsQuestionMarksInTheLog) {
+  // A name may hold CR or LF here; written as it is, it would forge a line of its own.
+  MakeDirs(work / "S\nT");
+  WriteFile(work / "S\nT/x", "x");
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"a\r\n01.01.25 FEIL: forfalsket", "a??01.01.25 FEIL: forfalsket"},
+      {"tab\there", "tab?here"},
+      {"esc\x1b[31m", "esc?[31m"},
+      {"del\x7f", "del?"},
+      {"blank and \xc3\xb8", "blank and \xc3\xb8"},  // printable UTF-8 stays as it is
+  };
+  for (const auto& [name, shown] : names) WriteFile(work / name, "x");
+  Empty();
+  EXPECT_EQ(CountEntries(work.path()), 0);
+  auto log = Log();
+  EXPECT_EQ(log.size(), 1 + names.size() + 2);
+  for (const auto& [name, shown] : names)
+    EXPECT_NE(IndexOf(log, "Sletter " + top + shown), std::string::npos) << shown;
+  EXPECT_NE(IndexOf(log, "Sletter mappen " + top + "S?T/"), std::string::npos);
+  EXPECT_NE(IndexOf(log, "Sletter " + top + "S?T/x"), std::string::npos);
+  EXPECT_EQ(ErrorCount, 0);
+}
+
 #endif
 
 TEST_F(ScanTest, AFolderThatVanishedIsLoggedAndItsRemovalFails) {
@@ -190,6 +221,137 @@ TEST_F(ScanTest, ATreeFarDeeperThanThePathLimitIsEmptiedWithFewHandles) {
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& l) { return l.rfind("FEIL", 0) == 0; }),
             0);
+}
+
+// Makes `count` sibling chains of `depth` nested folders under root, named prefix0, prefix1,
+// ..., each level holding a file.
+void MakeChains(const std::string& root, const std::string& prefix, int count, int depth) {
+  for (int chain = 0; chain < count; ++chain) {
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+    std::string name = prefix + std::to_string(chain);
+    for (int level = 0; level < depth && fd >= 0; ++level) {
+      ASSERT_EQ(mkdirat(fd, name.c_str(), 0755), 0);
+      int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY);
+      close(fd);
+      fd = next;
+      int file = openat(fd, "f", O_WRONLY | O_CREAT, 0644);
+      ASSERT_GE(file, 0);
+      close(file);
+      name = "d";
+    }
+    close(fd);
+  }
+}
+
+// The walk holds at most half the open-file limit of folders open (128 at most) and lets
+// the far ancestors go beyond that: chains just under, at and well over that budget, side
+// by side, and a limit so low that the log and the toolkit need the room the walk leaves.
+TEST_F(ScanTest, SiblingChainsAroundTheHandleBudgetAreEmptiedCompletely) {
+  struct Case {
+    rlim_t limit;
+    std::vector<int> depths;
+  } cases[] = {
+      {1024, {127, 128, 129, 130, 400}},
+      {64, {31, 32, 33, 150}},
+  };
+  struct rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+  for (const Case& c : cases) {
+    if (old_limit.rlim_max < c.limit) continue;
+    std::size_t lines = 1;
+    for (int depth : c.depths) {
+      MakeChains(work.path(), "c" + std::to_string(depth) + "_", 3, depth);
+      lines += 3 * 2 * std::size_t(depth);
+    }
+    std::remove(LogFileName.c_str());
+    struct rlimit low = old_limit;
+    low.rlim_cur = c.limit;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+    int before = OpenDescriptors();
+    Empty();
+    int after = OpenDescriptors();
+    setrlimit(RLIMIT_NOFILE, &old_limit);
+    EXPECT_EQ(CountEntries(work.path()), 0) << "limit " << c.limit;
+    EXPECT_EQ(before, after) << "limit " << c.limit;
+    auto log = Log();
+    EXPECT_EQ(log.size(), lines) << "limit " << c.limit;
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("FEIL", 0) == 0; }),
+              0);
+    EXPECT_TRUE(boxes.empty()) << "limit " << c.limit << ": " << boxes.front();
+  }
+}
+#endif
+
+#ifdef __linux__
+// Other file systems mounted below the folder: the walk must not enter them. Mounts are
+// real ones; every one is gone again before the folders are removed, even when a test fails.
+class MountScanTest : public ScanTest {
+ protected:
+  void TearDown() override {
+    while (!mounts.empty()) {
+      umount2(mounts.back().c_str(), MNT_DETACH);
+      mounts.pop_back();
+    }
+    ScanTest::TearDown();
+  }
+  // False with the reason when this process may not mount.
+  bool Mount(const std::string& source, const std::string& target, const char* type,
+             unsigned long flags) {
+    MakeDirs(target);
+    if (mount(source.c_str(), target.c_str(), type, flags, nullptr) != 0) {
+      refused = std::strerror(errno);
+      return false;
+    }
+    mounts.push_back(target);
+    return true;
+  }
+  void Unmount(const std::string& target) {
+    ASSERT_EQ(umount2(target.c_str(), 0), 0) << target;
+    mounts.erase(std::find(mounts.begin(), mounts.end(), target));
+  }
+  std::vector<std::string> mounts;
+  std::string refused;
+};
+
+TEST_F(MountScanTest, MountsBelowTheFolderAreNeitherEnteredNorEmptied) {
+  const std::string canary = std::string("alive\0\xff\r\n", 9);
+  WriteFile(outside / "canary", canary);
+  MakeDirs(outside / "sub");
+  WriteFile(outside / "sub/deep", canary);
+  if (!Mount(outside.path(), work / "bound", nullptr, MS_BIND))
+    GTEST_SKIP() << "mounting is not permitted here: " << refused;
+  ASSERT_TRUE(Mount("cleaner-test", work / "S/ram", "tmpfs", 0)) << refused;
+  WriteFile(work / "S/ram/f", "x");
+  WriteFile(work / "S/g", "x");
+  WriteFile(work / "plain", "x");
+  Empty();
+  auto log = Log();
+  for (const std::string& folder : {top + "bound/", top + "S/ram/"}) {
+    EXPECT_NE(IndexOf(log, "Sletter mappen " + folder), std::string::npos) << folder;
+    EXPECT_NE(IndexOf(log, "FEIL under sletting av mappen " + folder), std::string::npos) << folder;
+  }
+  EXPECT_NE(IndexOf(log, "FEIL under sletting av mappen " + top + "S/"), std::string::npos);
+  EXPECT_EQ(log.size(), 9u);  // top, plain, bound x2, S, g, ram x2, S's failure
+  EXPECT_TRUE(Exists(work / "S/ram/f"));
+  EXPECT_FALSE(Exists(work / "plain"));
+  EXPECT_FALSE(Exists(work / "S/g"));
+  Unmount(work / "bound");
+  Unmount(work / "S/ram");
+  EXPECT_EQ(ReadFile(outside / "canary"), canary);
+  EXPECT_EQ(ReadFile(outside / "sub/deep"), canary);
+}
+
+TEST_F(MountScanTest, TheFolderAskedForMayItselfBeAMountPoint) {
+  if (!Mount("cleaner-test", work / "ram", "tmpfs", 0))
+    GTEST_SKIP() << "mounting is not permitted here: " << refused;
+  MakeDirs(work / "ram/S");
+  WriteFile(work / "ram/S/f", "x");
+  WriteFile(work / "ram/g", "x");
+  form->TopFolder = top + "ram/";
+  form->Scan(form->TopFolder);
+  EXPECT_EQ(CountEntries(work / "ram"), 0);
+  EXPECT_EQ(Log().size(), 4u);
 }
 #endif
 

@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QMetaObject>
 #include <cstdlib>
+#include <string>
 
 #include "ui/application.h"
 #include "ui/form.h"
@@ -10,22 +11,41 @@
 
 namespace ui {
 namespace {
-bool HasDisplay() {
-  auto set = [](const char* name) {
-    const char* v = std::getenv(name);
-    return v && *v;
-  };
-  return set("QT_QPA_PLATFORM") || set("DISPLAY") || set("WAYLAND_DISPLAY");
+bool IsSet(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+// The platforms the toolkit tries in turn, ending with the offscreen one: a display that is
+// named but cannot be opened (a stale ssh or cron environment) must not end the run. A
+// platform the user chose is left as it is.
+void ChoosePlatform() {
+  if (IsSet("QT_QPA_PLATFORM")) return;
+  std::string platforms;
+  const char* session = std::getenv("XDG_SESSION_TYPE");
+  bool wayland_session = session && std::string(session) == "wayland";
+  if (IsSet("WAYLAND_DISPLAY") && (wayland_session || !IsSet("DISPLAY"))) platforms += "wayland;";
+  if (IsSet("DISPLAY")) platforms += "xcb;";
+  platforms += "offscreen";
+  setenv("QT_QPA_PLATFORM", platforms.c_str(), 1);
 }
 }  // namespace
 
 struct Application::Impl {
+  // The toolkit keeps these for its lifetime. It gets the program's name alone: the
+  // argument list is the program's, and the toolkit would take "-platform", "-style" and
+  // the like out of it for itself.
+  int argc = 1;
+  std::string name;
+  char* argv[2] = {nullptr, nullptr};
   std::unique_ptr<QApplication> app;
 };
 
 Application::Application(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
-  if (!HasDisplay()) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  impl_->app = std::make_unique<QApplication>(argc, argv);
+  ChoosePlatform();
+  impl_->name = argc > 0 && argv[0] ? argv[0] : "cleaner";
+  impl_->argv[0] = impl_->name.data();
+  impl_->app = std::make_unique<QApplication>(impl_->argc, impl_->argv);
   QString platform = QGuiApplication::platformName();
   headless_ = platform == "offscreen" || platform == "minimal";
   instance_ = this;
