@@ -20,8 +20,9 @@ class OpenFolder {
   static std::unique_ptr<OpenFolder> Open(const std::string& path);
 
   // Opens the subfolder `name` of this folder; a link, the root of another mount (a junction
-  // or mounted volume), or anything that is no real folder any longer, gives null. The child may release its parent's handle while it is deep in
-  // a tree; it takes it back before it goes away.
+  // or mounted volume), or anything that is no real folder any longer, gives null. The child
+  // may release its parent's handle while it is deep in a tree; it takes it back before it
+  // goes away.
   virtual std::unique_ptr<OpenFolder> OpenSub(const std::string& name) = 0;
 
   // Next entry of the listing, "." and ".." included where the OS has them.
