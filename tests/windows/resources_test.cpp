@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/app.h"
+#include "ui/form.h"
+#include "ui/win32/form_window.h"
+
 namespace {
 
 std::wstring Wide(const std::string& s) {
@@ -113,6 +117,22 @@ TEST(ProgramResources, IconAtEverySizeShowsADrawing) {
     DeleteObject(ii.hbmMask);
     DestroyIcon(icon);
   }
+}
+
+// This test program carries the cleaner's icon resource too, as every program with these
+// windows may: its windows show that icon, not the system's generic one.
+TEST(ProgramResources, WindowsShowTheProgramIcon) {
+  testing_support::TestApplication();
+  ui::FormDesc desc;
+  desc.name = "IconForm";
+  desc.width = 200;
+  desc.height = 80;
+  ui::Form form(desc);
+  HICON program = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+  ASSERT_NE(program, nullptr);
+  HICON shown = reinterpret_cast<HICON>(GetClassLongPtrW(form.impl().hwnd, GCLP_HICON));
+  EXPECT_EQ(shown, program);
+  EXPECT_NE(shown, LoadIcon(nullptr, IDI_APPLICATION));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ namespace ui {
 namespace {
 
 constexpr char kFormClass[] = "CleanerForm";
+constexpr int kProgramIconId = 1;  // the executable's ICON resource
 
 Form* FormOf(HWND hwnd) {
   return reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
@@ -90,7 +91,9 @@ void RegisterFormClass() {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);  // clBtnFace
   wc.lpszClassName = kFormClass;
-  wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+  // The program's own icon for the title bar and the task bar, where its executable has one.
+  wc.hIcon = LoadIconA(wc.hInstance, MAKEINTRESOURCEA(kProgramIconId));
+  if (!wc.hIcon) wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
   RegisterClassExA(&wc);
   done = true;
 }
