@@ -180,7 +180,12 @@ class AsioContext final : public NetContext {
     asio::error_code ec;
     tcp::resolver resolver(io_);
     auto results = resolver.resolve(host, std::to_string(port), ec);
-    if (ec) return Fail(error, ec);
+    if (ec) {
+      // Whatever the resolver's reason (Wine's can read "out of memory"), no address was found.
+      Fail(error, ec);
+      if (error) error->kind = NetError::kHostNotFound;
+      return nullptr;
+    }
     // IPv4 first: an active-mode data port is announced with PORT, which is IPv4 only.
     std::vector<tcp::endpoint> endpoints;
     for (const auto& r : results)
