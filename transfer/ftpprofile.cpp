@@ -19,9 +19,9 @@ const char* const kDefaultPasswordKey = "DefaultFtpPassword";
 const char* const kFallbackPassword = "tulvebrak";
 }  // namespace
 
-// The password stays empty until the first load: the settings that hold its default do not
-// exist yet when the process starts, and nothing uses it before a transfer loads the profile.
-TFtpProfile FtpProfile{DefaultFtpHost, "", DefaultFtpUser, "", kDefaultPort};
+// The settings that may hold another default password are not read yet when the process
+// starts: the profile starts with the value the setting falls back to.
+TFtpProfile FtpProfile{DefaultFtpHost, "", DefaultFtpUser, kFallbackPassword, kDefaultPort};
 std::int32_t FtpErrorCode = 0;
 
 std::string DefaultFtpPassword() {

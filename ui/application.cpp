@@ -2,6 +2,8 @@
 // loop, termination.
 #include "ui/application.h"
 
+#include <cstdio>
+
 #include "ui/form.h"
 
 namespace ui {
@@ -33,5 +35,16 @@ void Application::Terminate() {
 bool Application::Terminated() const { return terminated_; }
 
 bool Application::Headless() const { return headless_; }
+
+void Application::SetDriven(bool driven) { driven_ = driven; }
+
+bool Application::CloseUnanswered(Form& form) {
+  if (!headless_ || driven_) return false;
+  // An unattended run must never wait: the form is closed as its close box would close it.
+  std::fprintf(stderr, "[%s] closed at once: no display to answer it on\n", form.Caption().c_str());
+  std::fflush(stderr);
+  form.Close();
+  return true;
+}
 
 }  // namespace ui

@@ -35,6 +35,13 @@ class Application {
   bool Terminated() const;
   // True when no user can see or answer a window (the offscreen platform).
   bool Headless() const;
+  // Tests that drive the forms as a user would say so; modal forms then wait for them even
+  // where nobody could see them.
+  void SetDriven(bool driven);
+  // Called by a modal showing once the form's show handler has run: where nobody can answer
+  // the form, closes it at once the ordinary way (its close handler runs), says so on standard
+  // error and returns true.
+  bool CloseUnanswered(Form& form);
   // An error that escaped a handler, reported the toolkit's standard way.
   void ShowException(const std::exception& e);
 
@@ -50,6 +57,7 @@ class Application {
   Form* main_ = nullptr;
   bool terminated_ = false;
   bool headless_ = false;
+  bool driven_ = false;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace ui {
 class Form;
@@ -63,6 +64,39 @@ Rect Geometry(Form& form, const std::string& control);  // in the form's client 
 bool HasGlyph(Form& form, const std::string& button);
 bool IsDefaultButton(Form& form, const std::string& button);
 bool Masked(Form& form, const std::string& edit);
+// The text as the field draws it: the masking character in place of each character, if masked.
+std::string ShownText(Form& form, const std::string& edit);
+
+// What the window asks of the window system for its frame: the kind of window, whether it
+// belongs to the main form, and the boxes of its title bar. On X11, read back from the server.
+struct Framing {
+  bool dialog = false;
+  bool owned = false;
+  bool close = false, minimize = false, maximize = false;
+  bool operator==(const Framing&) const = default;
+};
+Framing AskedFraming(Form& form);
+
+// A panel of a status bar, in the form's client area.
+Rect PanelGeometry(Form& form, const std::string& statusBar, int panel);
+// The caption of a label, button or status bar panel ("StatusBar1.Panel0"), as drawn.
+std::string ControlText(Form& form, const std::string& control);
+// How wide the text is drawn in the control's font, and how wide the control leaves it room.
+int TextWidth(Form& form, const std::string& control, const std::string& text);
+int TextRoom(Form& form, const std::string& control);
+
+// The pixels of the form's client area as the screen shows them now (not painted afresh for
+// the grab), 0xRRGGBB each.
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned> pixels;
+  unsigned At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  Image Crop(const Rect& r) const;
+  bool Save(const std::string& png_path) const;
+};
+Image GrabScreen(Form& form);
+// The whole window with its frame, as the screen shows it.
+Image GrabWindow(Form& form);
 std::string Tooltip(Form& form, const std::string& edit);
 // The field's text as the toolkit holds it, in UTF-8, and a change to it as a user's paste
 // would make it, past the layer's Edit.

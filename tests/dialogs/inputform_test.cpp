@@ -124,8 +124,50 @@ TEST_F(InputFormTest, TextTypedIsReadAfterwardsAndKeptForTheNextShowing) {
 }
 
 TEST_F(InputFormTest, AClosedDialogCanBeShownAgain) {
-  EXPECT_EQ(Run([](ui::Form& d) { t::CloseBox(d); }), ui::ModalResult::Cancel);
+  EXPECT_EQ(Run([](ui::Form&) { t::Press(t::Key::Escape); }), ui::ModalResult::Cancel);
   EXPECT_EQ(Run([](ui::Form&) { t::Press(t::Key::Return); }), ui::ModalResult::OK);
+}
+
+TEST_F(InputFormTest, IsFramedAsADialogOfTheMainFormWithoutAnyBox) {
+  const ui::ModalResult result = Run([](ui::Form& d) {
+    t::Framing dialog;
+    dialog.dialog = dialog.owned = true;  // and no box at all
+    EXPECT_EQ(t::AskedFraming(d), dialog);
+    // The system's close request (a close box or its key) finds no box to close it with.
+    t::CloseBox(d);
+    EXPECT_TRUE(d.Visible());
+    t::Press(t::Key::Escape);
+  });
+  EXPECT_EQ(result, ui::ModalResult::Cancel);
+}
+
+TEST_F(InputFormTest, Label1IsSizedToEveryCaptionItIsGiven) {
+  const std::string prompts[] = {"Skriv inn navnet på den nye mappen som skal opprettes:", "Navn:",
+                                 "Label"};
+  for (const std::string& prompt : prompts) {
+    SCOPED_TRACE(prompt);
+    InputForm->Label1.SetCaption(prompt);
+    Run([&](ui::Form& d) {
+      EXPECT_EQ(t::ControlText(d, "Label1"), prompt);
+      const int text = t::TextWidth(d, "Label1", prompt);
+      EXPECT_GE(t::TextRoom(d, "Label1"), text) << "the whole prompt is shown";
+      EXPECT_LE(t::Geometry(d, "Label1").width, text + 4) << "and no more";
+      t::Press(t::Key::Escape);
+    });
+  }
+}
+
+TEST_F(InputFormTest, UnattendedItClosesAtOnceWithCancel) {
+  ui::Application::Instance()->SetDriven(false);
+  ::testing::internal::CaptureStderr();
+  const int dog = testing_support::ModalScript::Watchdog();
+  const ui::ModalResult result = InputForm->Form().ShowModal();
+  t::Cancel(dog);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ui::Application::Instance()->SetDriven(true);
+  EXPECT_EQ(result, ui::ModalResult::Cancel);
+  EXPECT_FALSE(InputForm->Form().Visible());
+  EXPECT_NE(said.find("[Input:] "), std::string::npos) << said;
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ class ModalScript {
       }
     });
   }
+  // For a modal showing that must not wait at all: one still open after a while is ended
+  // with a failure.
+  static int Watchdog() {
+    return ui::testing::After(5000, [] {
+      if (ui::Form* dialog = ui::testing::ActiveModalForm()) {
+        ADD_FAILURE() << "the dialog waited for a user";
+        ui::testing::EndModal(*dialog);
+      }
+    });
+  }
   ~ModalScript() {
     ui::testing::Cancel(script_);
     ui::testing::Cancel(watchdog_);

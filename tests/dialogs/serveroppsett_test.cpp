@@ -8,6 +8,7 @@
 #include "transfer/ftpprofile.h"
 #include "transfer/scramble.h"
 #include "transfer/serveroppsett.h"
+#include "ui/application.h"
 #include "ui/testing.h"
 
 namespace {
@@ -79,7 +80,11 @@ TEST_F(ServerOppsettTest, ShowsTheStoredValuesWithThePasswordMasked) {
     EXPECT_EQ(t::FieldText(d, "brukernavn"), "ola");
     EXPECT_EQ(t::FieldText(d, "passord"), "hemmelig");
     EXPECT_TRUE(t::Masked(d, "passord"));
+    EXPECT_EQ(t::ShownText(d, "passord"), "********");
     EXPECT_EQ(t::FieldText(d, "port"), "2121");
+    t::Framing dialog;
+    dialog.dialog = dialog.owned = dialog.close = true;  // no minimise or maximise box
+    EXPECT_EQ(t::AskedFraming(d), dialog);
   });
   EXPECT_EQ(CurrentSection, "STANDARD");
 }
@@ -229,6 +234,24 @@ TEST_F(ServerOppsettTest, EnsureFtpProfileWithoutSectionOpensTheDialogOnTheDefau
   EXPECT_EQ(FtpProfile.Password, "tulvebrak");
   EXPECT_EQ(FtpProfile.Port, 21);
   EXPECT_EQ(CurrentSection, "STANDARD");
+}
+
+TEST_F(ServerOppsettTest, UnattendedEnsureFtpProfileClosesTheDialogAtOnceAndItStillWrites) {
+  FtpProfile = {};
+  ui::Application::Instance()->SetDriven(false);
+  ::testing::internal::CaptureStderr();
+  const int dog = ModalScript::Watchdog();
+  EnsureFtpProfile();
+  t::Cancel(dog);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  ui::Application::Instance()->SetDriven(true);
+  EXPECT_FALSE(ServerOppsettForm->Form().Visible());
+  EXPECT_NE(said.find("[Oppsett FTP-server] "), std::string::npos) << said;
+  // Closed the ordinary way: the defaults it showed were written back and loaded.
+  EXPECT_EQ(Stored().size(), 6u);
+  EXPECT_EQ(Read(kSection, "port"), "21");
+  EXPECT_EQ(FtpProfile.Host, DefaultFtpHost);
+  EXPECT_EQ(FtpProfile.Password, "tulvebrak");
 }
 
 TEST_F(ServerOppsettTest, EnsureFtpProfileOverwritesAProfileWithoutServer) {

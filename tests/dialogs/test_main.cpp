@@ -17,6 +17,7 @@ ui::Form& OwnerForm() { return *owner; }
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   ui::Application app(argc, argv);
+  app.SetDriven(true);  // the cases answer the dialogs themselves
   ui::FormDesc d;
   d.name = "Hoved";
   d.caption = "Hoved";

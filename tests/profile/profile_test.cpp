@@ -14,6 +14,22 @@ namespace {
 using testing_support::SettingsFixture;
 const char* const kSection = "SERVER-SETTING-FTP";
 
+// The profile as the process starts, taken before any case runs (and changes it).
+TFtpProfile initial;
+struct TakeInitialProfile : ::testing::Environment {
+  void SetUp() override { initial = FtpProfile; }
+};
+[[maybe_unused]] ::testing::Environment* const take_initial =
+    ::testing::AddGlobalTestEnvironment(new TakeInitialProfile);
+
+TEST(FtpProfileAtStart, HoldsTheDefaultsBeforeTheFirstLoad) {
+  EXPECT_EQ(initial.Host, DefaultFtpHost);
+  EXPECT_EQ(initial.Folder, "");
+  EXPECT_EQ(initial.User, "anonymous");
+  EXPECT_EQ(initial.Password, "tulvebrak");
+  EXPECT_EQ(initial.Port, 21);
+}
+
 class FtpProfileTest : public SettingsFixture {
  protected:
   void SetUp() override {

@@ -1,16 +1,17 @@
 #!/usr/bin/python3
 """A real FTP server for the transfer tests and the benchmark.
 
-Usage: ftp_server.py ROOT
+Usage: ftp_server.py ROOT [RATE]
 Serves ROOT on 127.0.0.1 with a port the system picks, and prints that port on the first
-line of standard output. Users: anonymous (read only), "writer"/"secret" (full rights),
+line of standard output. RATE limits each data connection to that many bytes a second, so a
+transfer lasts long enough to be watched. Users: anonymous (read only), "writer"/"secret" (full rights),
 "reader"/"secret" (read only).
 """
 import logging
 import sys
 
 from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.handlers import FTPHandler
+from pyftpdlib.handlers import FTPHandler, ThrottledDTPHandler
 from pyftpdlib.servers import FTPServer
 
 
@@ -30,6 +31,10 @@ def main():
         timeout = 60
         auth_failed_timeout = 0.1  # the default 3 s pause only slows the tests
     Handler.banner = "ready"
+    if len(sys.argv) > 2:
+        class Throttled(ThrottledDTPHandler):
+            read_limit = write_limit = int(sys.argv[2])
+        Handler.dtp_handler = Throttled
     server = FTPServer(("127.0.0.1", 0), Handler)
     server.max_cons = 64
     print(server.address[1], flush=True)

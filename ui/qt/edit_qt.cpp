@@ -1,5 +1,8 @@
 #include <QLineEdit>
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QProxyStyle>
 
 #include "ui/edit.h"
 #include "ui/qt/edit_impl.h"
@@ -18,6 +21,29 @@ class EditWidget final : public QLineEdit {
     if (owner && owner->OnDblClick) owner->OnDblClick();
   }
 };
+// Qt masks with its style's own character (a dot); the form says which one masks the field.
+constexpr char kMaskProperty[] = "cleanerPasswordChar";
+
+class MaskStyle final : public QProxyStyle {
+ public:
+  int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                QStyleHintReturn* ret) const override {
+    if (hint == SH_LineEdit_PasswordCharacter && widget) {
+      const QVariant c = widget->property(kMaskProperty);
+      if (c.isValid()) return c.toInt();
+    }
+    return QProxyStyle::styleHint(hint, option, widget, ret);
+  }
+};
+
+QStyle* Masking() {
+  static QPointer<MaskStyle> style;
+  if (!style) {
+    style = new MaskStyle;
+    style->setParent(qApp);  // goes with the application
+  }
+  return style;
+}
 }  // namespace
 
 Edit::Edit(std::string name, std::unique_ptr<Impl> impl)
@@ -38,7 +64,18 @@ std::string Edit::Text() const {
 
 void Edit::SetPasswordChar(char c) {
   impl_->passwordChar = c;
-  impl_->widget->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+  QLineEdit* w = impl_->widget;
+  if (c) {
+    // The field asks its style for the character when the style changes.
+    w->setProperty(kMaskProperty, int(QChar::fromLatin1(c).unicode()));
+    if (w->style() != Masking()) {
+      w->setStyle(Masking());
+    } else {
+      QEvent changed(QEvent::StyleChange);
+      QCoreApplication::sendEvent(w, &changed);
+    }
+  }
+  w->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
 }
 
 char Edit::PasswordChar() const { return impl_->passwordChar; }

@@ -3,7 +3,10 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QDeadlineTimer>
 #include <QScreen>
+#include <QThread>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -20,14 +23,61 @@ namespace {
 constexpr int kFrameWidth = 8;
 constexpr int kFrameHeight = 27;
 
+// Only the boxes the description asks for: without CustomizeWindowHint a window manager is
+// free to add all of them. A dialog frame is a dialog to it too, with no boxes beside close.
 Qt::WindowFlags FlagsFor(const FormDesc& d) {
-  Qt::WindowFlags f = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (d.border == BorderStyle::None) return Qt::Window | Qt::FramelessWindowHint;
+  const bool dialog = d.border == BorderStyle::Dialog;
+  Qt::WindowFlags f = (dialog ? Qt::Dialog : Qt::Window) | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   if (d.borderIcons & biSystemMenu) f |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-  if (d.border == BorderStyle::Dialog) return f;  // a dialog frame has no boxes beside close
+  if (dialog) return f;
   if (d.borderIcons & biMinimize) f |= Qt::WindowMinimizeButtonHint;
   if (d.borderIcons & biMaximize) f |= Qt::WindowMaximizeButtonHint;
   return f;
+}
+
+// The forms are designed in "MS Sans Serif", which Linux lacks; the family Qt would fall back
+// to runs much wider, and texts would no longer fit where the forms put them. Liberation Sans
+// (fonts-liberation) keeps close to the design's metrics.
+QFont FontFor(const FontDesc& desc) {
+  static const bool substituted = [] {
+    QFont::insertSubstitution("MS Sans Serif", "Liberation Sans");
+    return true;
+  }();
+  (void)substituted;
+  QFont font(ToQt(desc.name));
+  font.setPixelSize(desc.height < 0 ? -desc.height : desc.height);
+  return font;
+}
+
+// A repaint of a window that the system has not exposed yet paints nothing: a form shown
+// before blocking work would stay blank (with no window manager, unmapped) until the work
+// ends. Waits a moment for the exposure, so the repaints made during the work reach the screen.
+void WaitExposed(QWidget* w) {
+  Application* app = Application::Instance();
+  QWindow* window = w->windowHandle();
+  if (!window || (app && app->Headless())) return;
+  QDeadlineTimer deadline(1000);
+  while (!window->isExposed() && !deadline.hasExpired()) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!window->isExposed()) QThread::msleep(2);
+  }
+  QCoreApplication::processEvents();  // the first paint
+}
+
+// A dialog belongs to the main form: the window manager keeps it above that form and frames it
+// as that form's dialog.
+void SetOwner(Form& form, const FormDesc& desc) {
+  if (desc.border != BorderStyle::Dialog && desc.position != FormPosition::OwnerFormCenter) return;
+  Application* app = Application::Instance();
+  Form* main = app ? app->MainForm() : nullptr;
+  if (!main || main == &form) return;
+  QWidget* w = form.impl().widget;
+  QWidget* owner = main->impl().widget;
+  w->winId();
+  owner->winId();
+  if (w->windowHandle() && owner->windowHandle())
+    w->windowHandle()->setTransientParent(owner->windowHandle());
 }
 
 // Tab moves through the controls by their declared tab order, not by creation order.
@@ -63,9 +113,10 @@ void FormWidget::Relayout() {
 }
 
 void FormWidget::closeEvent(QCloseEvent* event) {
-  // The close box and the system's close command go through the form's own close.
+  // The close box and the system's close command go through the form's own close; a form
+  // without a system menu has neither, and keeps to its own ways of closing.
   event->ignore();
-  owner_->Close();
+  if (owner_->Desc().borderIcons & biSystemMenu) owner_->Close();
 }
 
 void FormWidget::keyPressEvent(QKeyEvent* event) {
@@ -94,9 +145,7 @@ Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) 
   w->setObjectName(ToQt(desc.name));
   w->setWindowFlags(FlagsFor(desc));
   w->setWindowTitle(ToQt(desc.caption));
-  QFont font(ToQt(desc.font.name));
-  font.setPixelSize(desc.font.height < 0 ? -desc.font.height : desc.font.height);
-  w->setFont(font);
+  w->setFont(FontFor(desc.font));
   int cw = desc.clientSize ? desc.width : desc.width - kFrameWidth;
   int ch = desc.clientSize ? desc.height : desc.height - kFrameHeight;
   w->move(desc.left, desc.top);
@@ -143,6 +192,7 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
       area = s->availableGeometry();
     if (area.isValid()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
   }
+  SetOwner(form, desc);
   return true;
 }
 }  // namespace
@@ -150,7 +200,9 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
 void Form::Show() {
   FormWidget* w = impl_->widget;
   if (w->isVisible() || impl_->in_show) return;
-  if (PrepareShow(*this, desc_)) w->show();
+  if (!PrepareShow(*this, desc_)) return;
+  w->show();
+  WaitExposed(w);
 }
 
 void Form::Hide() { impl_->widget->hide(); }
@@ -174,7 +226,10 @@ ModalResult Form::ShowModal() {
   impl_->result = ModalResult::None;
   impl_->modal = true;
   w->setWindowModality(Qt::ApplicationModal);
-  if (PrepareShow(*this, desc_)) w->exec();
+  if (PrepareShow(*this, desc_)) {
+    Application* app = Application::Instance();
+    if (!app || !app->CloseUnanswered(*this)) w->exec();
+  }
   impl_->modal = false;
   w->setWindowModality(Qt::NonModal);
   return impl_->result;

@@ -31,8 +31,9 @@ LRESULT CALLBACK FormProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
   try {
     switch (msg) {
       case WM_CLOSE:
-        // The close box and the system's close command go through the form's own close.
-        form->Close();
+        // The close box and the system's close command go through the form's own close; a
+        // form without a system menu has neither, and keeps to its own ways of closing.
+        if (form->Desc().borderIcons & biSystemMenu) form->Close();
         return 0;
       case WM_SIZE:
         impl.Relayout();
@@ -148,6 +149,13 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
     SetWindowPos(impl.hwnd, nullptr, area.left + (area.right - area.left - w) / 2,
                  area.top + (area.bottom - area.top - h) / 2, 0, 0,
                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  // A dialog belongs to the main form: it stays above that form and has no task-bar button.
+  if (desc.border == BorderStyle::Dialog || desc.position == FormPosition::OwnerFormCenter) {
+    Application* app = Application::Instance();
+    Form* main = app ? app->MainForm() : nullptr;
+    if (main && main != &form)
+      SetWindowLongPtrA(impl.hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main->impl().hwnd));
   }
   return true;
 }
@@ -271,7 +279,8 @@ ModalResult Form::ShowModal() {
   // The other windows of the program wait while the modal one is up.
   Disabled disabled{impl_->hwnd, {}};
   EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&disabled));
-  if (PrepareShow(*this, desc_)) {
+  Application* app = Application::Instance();
+  if (PrepareShow(*this, desc_) && !(app && app->CloseUnanswered(*this))) {
     ShowWindow(impl_->hwnd, SW_SHOW);
     UpdateWindow(impl_->hwnd);
     if (impl_->focus) SetFocus(impl_->focus);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 
 #include "ui/statusbar.h"
@@ -8,6 +9,29 @@ namespace ui {
 struct StatusBar::Impl {
   HWND hwnd = nullptr;
   std::vector<TextAlign> alignments;
+  std::vector<int> widths;  // as the form declares them
+
+  // Each panel as wide as declared or as its text needs, whichever is more, so no text is
+  // ever cut; the last one reaches the right edge.
+  void Fit(const std::vector<std::string>& texts) {
+    if (widths.empty()) return;
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(hwnd, WM_GETFONT, 0, 0)));
+    // The panel's sunken edge and the bar's own inset on both sides of the text.
+    const int margin = 4 * GetSystemMetrics(SM_CXEDGE) + 4;
+    std::vector<int> edges;
+    int right = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+      SIZE size{};
+      GetTextExtentPoint32A(dc, texts[i].c_str(), static_cast<int>(texts[i].size()), &size);
+      right += std::max(widths[i], static_cast<int>(size.cx) + margin);
+      edges.push_back(right);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(hwnd, dc);
+    edges.back() = -1;
+    SendMessageA(hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
+  }
 };
 
 StatusBar::StatusBar(std::string name, std::vector<std::string> texts, std::unique_ptr<Impl> impl)
@@ -18,6 +42,7 @@ StatusBar::~StatusBar() = default;
 
 void StatusBar::ShowPanel(int index) {
   auto i = static_cast<std::size_t>(index);
+  impl_->Fit(texts_);
   // The bar centres a text after one tab and right-aligns it after two.
   std::string shown = impl_->alignments[i] == TextAlign::Center  ? "\t"
                       : impl_->alignments[i] == TextAlign::Right ? "\t\t"
@@ -36,21 +61,13 @@ std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, Form& form) {
   auto impl = std::make_unique<StatusBar::Impl>();
   // The bar places itself along the form's bottom edge and keeps its own height there.
   impl->hwnd = MakeChild(form, STATUSCLASSNAMEA, "", CCS_BOTTOM, d);
-  std::vector<int> edges;
   std::vector<std::string> texts;
-  int right = 0;
   for (const auto& p : d.panels) {
-    right += p.width;
-    edges.push_back(right);
+    impl->widths.push_back(p.width);
     texts.push_back(p.text);
     impl->alignments.push_back(p.alignment);
   }
-  if (!edges.empty()) {
-    edges.back() = -1;  // the last panel reaches the right edge
-    SendMessageA(impl->hwnd, SB_SETPARTS, edges.size(), reinterpret_cast<LPARAM>(edges.data()));
-  } else {
-    SendMessageA(impl->hwnd, SB_SIMPLE, TRUE, 0);
-  }
+  if (d.panels.empty()) SendMessageA(impl->hwnd, SB_SIMPLE, TRUE, 0);
   return std::make_unique<StatusBar>(d.name, std::move(texts), std::move(impl));
 }
 

@@ -266,3 +266,76 @@ void SelectAllText(Form& form, const std::string& edit) {
 }
 
 }  // namespace ui::testing
+
+namespace ui::testing {
+namespace {
+// "StatusBar1.Panel0": the status bar and the panel's index; -1 for any other control.
+int PanelOf(const std::string& control, std::string& bar) {
+  const auto dot = control.find(".Panel");
+  if (dot == std::string::npos) return -1;
+  bar = control.substr(0, dot);
+  return std::stoi(control.substr(dot + 6));
+}
+}  // namespace
+
+std::string ShownText(Form& form, const std::string& edit) {
+  HWND w = Control(form, edit);
+  const auto mask = static_cast<char>(SendMessageA(w, EM_GETPASSWORDCHAR, 0, 0));
+  const std::string text = WindowText(w);
+  return mask ? std::string(text.size(), mask) : text;
+}
+
+Framing AskedFraming(Form& form) {
+  Framing f;
+  HWND w = form.impl().hwnd;
+  const DWORD style = Style(form);
+  f.dialog = GetWindowLongPtrA(w, GWL_EXSTYLE) & WS_EX_DLGMODALFRAME;
+  f.owned = GetWindow(w, GW_OWNER) != nullptr;
+  f.close = style & WS_SYSMENU;
+  f.minimize = style & WS_MINIMIZEBOX;
+  f.maximize = style & WS_MAXIMIZEBOX;
+  return f;
+}
+
+Rect PanelGeometry(Form& form, const std::string& statusBar, int panel) {
+  HWND bar = Control(form, statusBar);
+  RECT r{};
+  SendMessageA(bar, SB_GETRECT, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(&r));
+  MapWindowPoints(bar, form.impl().hwnd, reinterpret_cast<POINT*>(&r), 2);
+  return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+std::string ControlText(Form& form, const std::string& control) {
+  std::string bar;
+  const int panel = PanelOf(control, bar);
+  if (panel < 0) return WindowText(Control(form, control));
+  char text[512] = {};
+  SendMessageA(Control(form, bar), SB_GETTEXTA, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(text));
+  std::string shown = text;
+  shown.erase(0, shown.find_first_not_of('\t'));  // the alignment tabs
+  return shown;
+}
+
+int TextWidth(Form& form, const std::string& control, const std::string& text) {
+  std::string bar;
+  HWND w = PanelOf(control, bar) < 0 ? Control(form, control) : Control(form, bar);
+  HDC dc = GetDC(w);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageA(w, WM_GETFONT, 0, 0)));
+  SIZE size{};
+  GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(w, dc);
+  return size.cx;
+}
+
+int TextRoom(Form& form, const std::string& control) {
+  std::string bar;
+  const int panel = PanelOf(control, bar);
+  if (panel >= 0)
+    return PanelGeometry(form, bar, panel).width - 2 * GetSystemMetrics(SM_CXEDGE) - 4;
+  RECT r{};
+  GetClientRect(Control(form, control), &r);
+  return r.right - r.left;
+}
+
+}  // namespace ui::testing
