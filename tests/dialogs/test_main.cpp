@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
   ui::FormDesc d;
   d.name = "Hoved";
   d.caption = "Hoved";
-  d.left = 300;
+  d.left = 100;
   d.top = 200;
-  d.width = 870;
+  d.width = 600;  // on the offscreen platform's screen, 800 x 600, with room for a dialog
   d.height = 163;
   ui::Form main_form(d);
   owner = &main_form;

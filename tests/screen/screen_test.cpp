@@ -36,12 +36,20 @@ namespace {
 // The pictures in the README are these grabs, kept when scripts/screenshots asks for them.
 void Keep(const t::Image& image, const std::string& name) {
   const char* dir = std::getenv("CLEANER_SCREENSHOTS");
-  if (dir && *dir) EXPECT_TRUE(image.Save(std::string(dir) + "/" + name + ".png"));
+  if (dir && *dir) {
+    EXPECT_TRUE(image.Save(std::string(dir) + "/" + name + ".png"));
+  }
 }
 
 bool SingleColour(const t::Image& image) {
   return std::all_of(image.pixels.begin(), image.pixels.end(),
                      [&](unsigned p) { return p == image.pixels.front(); });
+}
+
+// Black is what the screen shows where no window is painted (or beyond the screen's edge).
+void ExpectPainted(const t::Image& image) {
+  const auto black = std::count(image.pixels.begin(), image.pixels.end(), 0u);
+  EXPECT_LT(black, static_cast<long>(image.pixels.size() / 20)) << "the window is black in part";
 }
 
 int Luminance(unsigned rgb) {
@@ -110,6 +118,7 @@ TEST(CleanerWindow, WithAMissingFolderItStaysOpenShowingItsLabel) {
   ASSERT_TRUE(form.Visible());
   const t::Image shot = t::GrabScreen(form);
   Keep(shot, "cleaner");
+  ExpectPainted(shot);
   const t::Image label = shot.Crop(t::Geometry(form, "Label1"));
   ASSERT_FALSE(SingleColour(label)) << "nothing drawn where the label is";
   ExpectInkOfText(form, "Label1", label);
@@ -139,7 +148,9 @@ TEST(CleanerWindow, AVisibleRunShowsEachEntryAsItGoes) {
   for (std::size_t i = 0; i < seen.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_FALSE(SingleColour(seen[i])) << "the label shows no entry";
-    if (i > 0) EXPECT_NE(seen[i].pixels, seen[i - 1].pixels) << "the label did not follow the walk";
+    if (i > 0) {
+      EXPECT_NE(seen[i].pixels, seen[i - 1].pixels) << "the label did not follow the walk";
+    }
   }
 }
 
@@ -204,8 +215,7 @@ TEST_F(FtpWindowOnScreen, DuringADownloadItShowsTheNameTheProgressAndTheState) {
   const t::Image& shot = seen->image;
   Keep(shot, "ftp-transfer");
 
-  const auto black = std::count(shot.pixels.begin(), shot.pixels.end(), 0u);
-  EXPECT_LT(black, static_cast<long>(shot.pixels.size() / 20)) << "the window is black";
+  ExpectPainted(shot);
 
   const t::Image name = shot.Crop(t::Geometry(form, "ftpfil"));
   ASSERT_FALSE(SingleColour(name)) << "the file name is not drawn";
@@ -280,6 +290,7 @@ TEST_F(DialogOnScreen, TheServerSettingsDialogDrawsEveryLabelWholeAndMasksWithSt
     t::ProcessEvents();
     const t::Image shot = t::GrabScreen(d);
     Keep(shot, "server-settings");
+    ExpectPainted(shot);  // all of it on the screen, over its owner near the top edge
     for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
       SCOPED_TRACE(label);
       ExpectInkOfText(d, label, shot.Crop(t::Geometry(d, label)));
@@ -299,6 +310,7 @@ TEST_F(DialogOnScreen, TheInputDialogDrawsItsCallersWholePrompt) {
     t::ProcessEvents();
     const t::Image shot = t::GrabScreen(d);
     Keep(shot, "input");
+    ExpectPainted(shot);
     ExpectInkOfText(d, "Label1", shot.Crop(t::Geometry(d, "Label1")));
     ExpectTextsFit(d, {"Label1", "BitBtn1", "BitBtn2"});
     EXPECT_EQ(t::AskedFraming(d), Frame(true, true, false, false, false));

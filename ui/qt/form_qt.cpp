@@ -191,6 +191,16 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
     else if (QScreen* s = QGuiApplication::primaryScreen())
       area = s->availableGeometry();
     if (area.isValid()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
+    // Centred over a form near the screen's edge, a dialog would hang over it, its title bar
+    // out of reach: it is kept on the screen.
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+      const QRect screen = s->availableGeometry();
+      const QRect frame = w->frameGeometry();
+      QPoint at = frame.topLeft();
+      at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - frame.width())));
+      at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - frame.height())));
+      if (at != frame.topLeft()) w->move(at);
+    }
   }
   SetOwner(form, desc);
   return true;

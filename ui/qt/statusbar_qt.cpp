@@ -27,7 +27,8 @@ class StatusBarWidget final : public QWidget {
     int x = 0;
     for (std::size_t i = 0; i < panels.size(); ++i) {
       QLabel* label = panels[i].label;
-      int w = std::max(panels[i].width, label->sizeHint().width() + kGap);
+      // The hint leaves the indent on the aligned side only; the text keeps it on both.
+      int w = std::max(panels[i].width, label->sizeHint().width() + kIndent + kGap);
       if (i + 1 == panels.size()) w = std::max(w, width() - x);
       label->setGeometry(x, kTop, w - kGap, height() - kTop);
       x += w;

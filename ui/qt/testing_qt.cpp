@@ -84,7 +84,13 @@ Form* ActiveModalForm() {
 }
 
 bool WaitExposed(Form& form) { return QTest::qWaitForWindowExposed(form.impl().widget); }
-bool WaitActive(Form& form) { return QTest::qWaitForWindowActive(form.impl().widget); }
+// The form itself must be the active window: Qt counts a window as active while one of its
+// transient children is, so a dialog would pass for active while its owner still has the focus.
+bool WaitActive(Form& form) {
+  QWidget* w = form.impl().widget;
+  return QTest::qWaitFor(
+      [w] { return w->windowHandle() && QGuiApplication::focusWindow() == w->windowHandle(); }, 5000);
+}
 
 int After(int ms, std::function<void()> fn) {
   static int next = 0;
@@ -180,7 +186,7 @@ xcb_connection_t* X11() {
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   auto* reply = xcb_intern_atom_reply(
       c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+  xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   free(reply);
   return atom;
 }
