@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/forms.h"
 #include "cleaner/slettform.h"
 #include "common/settings.h"
 #include "common/textfil.h"
@@ -332,18 +333,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   app.SetDriven(true);
-  SlettForm = new TSlettForm;
-  app.AddForm(SlettForm->Form());
-  FTPform = new TFTPform;
-  app.AddForm(FTPform->Form());
-  InputForm = new TInputForm;
-  app.AddForm(InputForm->Form());
-  ServerOppsettForm = new TServerOppsettForm;
-  app.AddForm(ServerOppsettForm->Form());
+  CreateForms(app);
   const int result = RUN_ALL_TESTS();
-  delete ServerOppsettForm;
-  delete InputForm;
-  delete FTPform;
-  delete SlettForm;
+  DestroyForms();
   return result;
 }

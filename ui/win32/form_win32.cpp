@@ -146,9 +146,15 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
     RECT r;
     GetWindowRect(impl.hwnd, &r);
     int w = r.right - r.left, h = r.bottom - r.top;
-    SetWindowPos(impl.hwnd, nullptr, area.left + (area.right - area.left - w) / 2,
-                 area.top + (area.bottom - area.top - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int x = area.left + (area.right - area.left - w) / 2;
+    int y = area.top + (area.bottom - area.top - h) / 2;
+    // Centred over a form near the screen's edge, a dialog would hang over it, its title bar
+    // out of reach: it is kept on the screen.
+    RECT screen{};
+    SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+    x = std::max(static_cast<int>(screen.left), std::min(x, static_cast<int>(screen.right) - w));
+    y = std::max(static_cast<int>(screen.top), std::min(y, static_cast<int>(screen.bottom) - h));
+    SetWindowPos(impl.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
   // A dialog belongs to the main form: it stays above that form and has no task-bar button.
   if (desc.border == BorderStyle::Dialog || desc.position == FormPosition::OwnerFormCenter) {
