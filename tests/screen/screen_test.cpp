@@ -130,7 +130,8 @@ TEST(CleanerWindow, WithAMissingFolderItStaysOpenShowingItsLabel) {
 TEST(CleanerWindow, AVisibleRunShowsEachEntryAsItGoes) {
   TempDir work, logs;
   LogFileName = logs / "cleaner.log";
-  for (const char* name : {"alfa", "bravo", "charlie", "delta"}) {
+  // A name that looks like markup is shown as the name it is.
+  for (const char* name : {"alfa", "<b>bravo", "charlie", "delta"}) {
     testing_support::MakeDirs(work / name);
     WriteFile(work / name + "/fil.txt", "x");
   }
@@ -140,6 +141,7 @@ TEST(CleanerWindow, AVisibleRunShowsEachEntryAsItGoes) {
   std::vector<t::Image> seen;
   SlettForm->BeforeDescend = [&](const std::string&) {
     seen.push_back(t::GrabScreen(form).Crop(t::Geometry(form, "Label1")));
+    ExpectInkOfText(form, "Label1", seen.back());
   };
   SlettForm->TopFolder = work.path() + testing_support::kSep;
   SlettForm->Scan(SlettForm->TopFolder);

@@ -1,5 +1,5 @@
-#include <QLineEdit>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProxyStyle>
@@ -21,6 +21,7 @@ class EditWidget final : public QLineEdit {
     if (owner && owner->OnDblClick) owner->OnDblClick();
   }
 };
+
 // Qt masks with its style's own character (a dot); the form says which one masks the field.
 constexpr char kMaskProperty[] = "cleanerPasswordChar";
 
