@@ -29,4 +29,6 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brastelo cleaner developers <cleaner@braste
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The family that stands in for the forms' "MS Sans Serif", so every text fits its control.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
