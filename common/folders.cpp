@@ -1,8 +1,5 @@
 #include "common/folders.h"
 
-#include <cstdint>
-
-#include "common/inifile.h"
 #include "common/settings.h"
 #include "common/textfil.h"
 #include "platform/env.h"
@@ -27,13 +24,6 @@ bool EndsWithDelim(const std::string& path) {
   return !path.empty() && path.back() == platform::kPathDelim;
 }
 
-// The settings file exists and carries the read-only attribute; a missing file is written.
-bool ExistingFileReadOnly() {
-  std::uint32_t attr = 0;
-  return SettingsFile && platform::GetAttributes(SettingsFile->FileName(), attr) &&
-         (attr & platform::faReadOnly);
-}
-
 }  // namespace
 
 std::string MakerFolder() {
@@ -50,7 +40,7 @@ std::string GetFolder(const std::string& name) {
   if (!platform::DirectoryExists(path)) platform::ForceDirectories(path);
   if (!EndsWithDelim(path)) path += platform::kPathDelim;
   SetFolder(name, path);
-  if (!ExistingFileReadOnly()) SaveSettingsFile();
+  if (!ExistingSettingsFileReadOnly()) SaveSettingsFile();
   CurrentSection = saved;
   return path;
 }

@@ -2,7 +2,9 @@
 
 #include <utility>
 
+#include "platform/syserror.h"
 #include "platform/wholefile.h"
+#include "platform/widetext.h"
 
 namespace {
 
@@ -35,13 +37,22 @@ int HexValue(char c) {
   return -1;
 }
 
-bool NeedsEncoding(const std::string& key, const std::string& value) {
-  if (value.empty()) return false;
-  if (IsBlankOrControl(value.front()) || IsBlankOrControl(value.back())) return true;
+// In a UTF-16 file, a value that is no text in the system's encoding would change on the way.
+bool CarriedAsText(const std::string& value) {
+  std::u16string units;
+  return platform::SystemToUtf16(value, units);
+}
+
+bool NeedsEncoding(const std::string& key, const std::string& value, bool wide) {
   if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return true;
-  if (value.starts_with(kMarker)) return true;
-  // "[key=value]" would read back as a section header.
-  return !key.empty() && key.front() == '[' && value.back() == ']';
+  // Written as they are, these would load as something else once the line is stripped: the
+  // marker's decoding, or "[key=value]" as a section header.
+  const std::string_view stripped = Strip(value);
+  if (stripped.starts_with(kMarker)) return true;
+  const std::string_view bare_key = Strip(key);
+  if (!bare_key.empty() && bare_key.front() == '[' && !stripped.empty() && stripped.back() == ']')
+    return true;
+  return wide && !CarriedAsText(value);
 }
 
 std::string EncodeValue(const std::string& value) {
@@ -92,12 +103,55 @@ bool ParseDigits(std::string_view digits, unsigned base, std::uint64_t limit, st
 }  // namespace
 
 IniStore::IniStore(std::string file_name) : file_name_(std::move(file_name)) {
-  std::string text;
-  switch (platform::ReadWholeFile(file_name_, text)) {
-    case platform::ReadOutcome::kRead: LoadFromText(text); break;
+  std::string bytes;
+  switch (platform::ReadWholeFile(file_name_, bytes)) {
+    case platform::ReadOutcome::kRead: {
+      std::string text;
+      // What can be decoded is read all the same; only the file is never written over.
+      if (!Decode(bytes, text)) damage_ = Damage::kUndecodable;
+      LoadFromText(text);
+      break;
+    }
     case platform::ReadOutcome::kMissing: break;
-    case platform::ReadOutcome::kFailed: unreadable_ = true; break;
+    case platform::ReadOutcome::kFailed: damage_ = Damage::kUnreadable; break;
   }
+}
+
+bool IniStore::Decode(std::string_view bytes, std::string& text) {
+  if (bytes.starts_with("\xFF\xFE"))
+    encoding_ = Encoding::kUtf16Le;
+  else if (bytes.starts_with("\xFE\xFF"))
+    encoding_ = Encoding::kUtf16Be;
+  if (encoding_ == Encoding::kSystem) {
+    text = bytes;
+    return true;
+  }
+  bytes.remove_prefix(2);
+  const bool little = encoding_ == Encoding::kUtf16Le;
+  std::u16string units(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const auto first = static_cast<unsigned char>(bytes[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+    units[i] = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+  }
+  const bool whole = bytes.size() % 2 == 0;
+  return platform::Utf16ToSystem(units, text) && whole;
+}
+
+std::string IniStore::Encode(const std::string& text) const {
+  if (encoding_ == Encoding::kSystem) return text;
+  std::u16string units;
+  // Values were made safe in SaveToText; only a name could still lose a character here.
+  platform::SystemToUtf16(text, units);
+  const bool little = encoding_ == Encoding::kUtf16Le;
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  bytes.reserve(2 + 2 * units.size());
+  for (char16_t u : units) {
+    const auto low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    bytes += little ? low : high;
+    bytes += little ? high : low;
+  }
+  return bytes;
 }
 
 void IniStore::LoadFromText(std::string_view text) {
@@ -134,6 +188,7 @@ void IniStore::LoadFromText(std::string_view text) {
 }
 
 std::string IniStore::SaveToText() const {
+  const bool wide = encoding_ != Encoding::kSystem;
   std::string out;
   for (const Section& s : sections_) {
     out += '[';
@@ -146,7 +201,7 @@ std::string IniStore::SaveToText() const {
       } else {
         out += SafeName(l.key);
         out += '=';
-        out += NeedsEncoding(l.key, l.value) ? EncodeValue(l.value) : l.value;
+        out += NeedsEncoding(l.key, l.value, wide) ? EncodeValue(l.value) : l.value;
       }
       out += kLineEnd;
     }
@@ -155,9 +210,19 @@ std::string IniStore::SaveToText() const {
   return out;
 }
 
-bool IniStore::UpdateFile() const {
-  if (unreadable_) return false;
-  return platform::ReplaceFileContents(file_name_, SaveToText());
+bool IniStore::UpdateFile(std::string* reason) const {
+  std::string why;
+  if (damage_ == Damage::kUnreadable) {
+    why = "filen kunne ikke leses og blir ikke skrevet over";
+  } else if (damage_ == Damage::kUndecodable) {
+    why = "filen har tegn som ikke kunne leses og blir ikke skrevet over";
+  } else {
+    int error = 0;
+    if (platform::ReplaceFileContents(file_name_, Encode(SaveToText()), &error)) return true;
+    why = platform::SystemErrorText(error);
+  }
+  if (reason) *reason = why;
+  return false;
 }
 
 const IniStore::Section* IniStore::FindSection(const std::string& name) const {

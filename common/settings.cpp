@@ -1,8 +1,9 @@
 #include "common/settings.h"
 
 #include "common/inifile.h"
-#include "platform/fs.h"
+#include "common/textfil.h"
 #include "platform/textcut.h"
+#include "platform/wholefile.h"
 
 IniStore* SettingsFile = nullptr;
 std::string CurrentSection = "STANDARD";
@@ -24,12 +25,25 @@ void CloseSettingsFile() {
   SettingsFile = nullptr;
 }
 
-bool SaveSettingsFile() { return SettingsFile && SettingsFile->UpdateFile(); }
+bool SaveSettingsFile() {
+  if (!SettingsFile) return false;
+  std::string reason;
+  if (SettingsFile->UpdateFile(&reason)) return true;
+  LogLine("FEIL: Kan ikke lagre " + SettingsFile->FileName() + ": " + reason);
+  return false;
+}
 
-bool SettingsFileReadOnly() {
-  std::uint32_t attr = 0;
-  if (!SettingsFile || !platform::GetAttributes(SettingsFile->FileName(), attr)) return true;
-  return (attr & platform::faReadOnly) != 0;
+namespace {
+platform::WriteAccess SettingsFileAccess() {
+  return SettingsFile ? platform::FileWriteAccess(SettingsFile->FileName())
+                      : platform::WriteAccess::kReadOnly;
+}
+}  // namespace
+
+bool SettingsFileReadOnly() { return SettingsFileAccess() != platform::WriteAccess::kWritable; }
+
+bool ExistingSettingsFileReadOnly() {
+  return SettingsFileAccess() == platform::WriteAccess::kReadOnly;
 }
 
 void SelectSection(const std::string& name) {

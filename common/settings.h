@@ -13,12 +13,15 @@ extern std::string CurrentSection;
 
 void OpenSettingsFile(const std::string& path);  // loads; a missing file gives an empty store
 void CloseSettingsFile();                        // frees without saving
-// Rewrites the whole file from memory (never leaving a half-written file behind); false when
-// it could not be written.
+// Rewrites the whole file from memory (never leaving a half-written file behind). When it
+// cannot be written, a "FEIL: " line with the file and the reason is logged and false returned.
 bool SaveSettingsFile();
-// True when the settings file carries the read-only attribute, or its attributes cannot be
-// read (a missing file included).
+// True when the settings file may not be replaced: it carries the read-only attribute, the
+// user could not write it in place, or it is reached through a link that is not the user's
+// own (platform::FileWriteAccess); also when it cannot be looked at, a missing file included.
 bool SettingsFileReadOnly();
+// The same, but false for a missing file, which a save creates.
+bool ExistingSettingsFileReadOnly();
 
 void SelectSection(const std::string& name);
 void ResetSection();

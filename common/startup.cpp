@@ -20,6 +20,7 @@ std::string UserOverride;
 namespace {
 
 std::string CachedProgramUser;
+constexpr char kIniName[] = "BRASTELO.INI";
 
 // The executable's file name with its extension replaced.
 std::string ChangeFileExt(const std::string& name, const std::string& ext) {
@@ -80,13 +81,18 @@ void CommonStartup() {
   if (options.user_given) UserOverride = options.user;
   bool tree_requested = options.install;
 
-  if (platform::FileExists("BRASTELO.INI")) {
-    IniFolder = platform::IncludeTrailingDelim(platform::ExpandFileName(platform::CurrentDir()));
+  // Found whatever its letter case, as on Windows.
+  const std::string current = platform::ExpandFileName(platform::CurrentDir());
+  std::string name = platform::FindFileName(current, kIniName);
+  if (!name.empty()) {
+    IniFolder = platform::IncludeTrailingDelim(current);
   } else {
     IniFolder = MakerSubfolder("etc");
+    name = platform::FindFileName(IniFolder, kIniName);
+    if (name.empty()) name = kIniName;
   }
   if (!platform::DirectoryExists(IniFolder)) tree_requested = true;
-  IniFileName = platform::ExpandFileName(IniFolder + "BRASTELO.INI");
+  IniFileName = platform::ExpandFileName(IniFolder + name);
   IniFolder = platform::ExtractFilePath(IniFileName);
 
   OpenSettingsFile(IniFileName);
@@ -122,12 +128,13 @@ void CommonStartup() {
 
 void CommonShutdown() {
   const bool read_only = SettingsFileReadOnly();
-  if (!read_only) SaveSettingsFile();
+  // A failed save has logged its own "FEIL: " line; it updated nothing.
+  const bool saved = !read_only && SaveSettingsFile();
   CloseSettingsFile();
   if (DebugMode) {
     if (read_only)
       LogLine("ADVARSEL: " + IniFileName + " er skrivebeskyttet og vil ikke bli lagret.");
-    else
+    else if (saved)
       LogLine("Oppdaterer " + IniFileName);
     LogLine("AVSLUTTER PROGRAM. " + std::to_string(ErrorCount) + " feilmeldinger og " +
             std::to_string(WarningCount) + " advarsler");

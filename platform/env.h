@@ -19,5 +19,6 @@ void SetCommandLine(const std::vector<std::string>& args);  // args[0] is the pr
 int ParamCount();                  // arguments, the program not counted
 std::string ParamStr(int index);   // 0 is the program's full path; past the end gives ""
 std::string ExePath();             // full path of the running executable
+unsigned long CurrentProcessId();
 
 }  // namespace platform

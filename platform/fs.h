@@ -24,6 +24,10 @@ enum : std::uint32_t {
 bool DirectoryExists(const std::string& path);
 // True only for an existing entry that is not a folder.
 bool FileExists(const std::string& path);
+// The name under which a file (FileExists) called name is in folder, its letter case aside as
+// Windows finds files: name itself when it is there, else on Linux the first in byte order of
+// the names that differ from it only in ASCII letter case. Empty text when there is none.
+std::string FindFileName(const std::string& folder, const std::string& name);
 // Creates the folder and every missing parent; true when the folder exists afterwards.
 bool ForceDirectories(const std::string& path);
 // Creates one folder level; 0 or the operating system's error number.

@@ -5,6 +5,8 @@
 #include <map>
 #include <optional>
 
+#include "platform/utf16.h"
+
 namespace platform {
 
 namespace {
@@ -17,6 +19,47 @@ char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A
 std::string Fold(std::string_view text) {
   std::string out(text);
   for (char& c : out) c = FoldChar(c);
+  return out;
+}
+
+// The registry's upper-casing of a character, for the Latin, Greek and Cyrillic letters; other
+// characters stay as they are.
+char32_t RegistryUpper(char32_t c) {
+  if (c >= 'a' && c <= 'z') return c - 32;
+  if (c < 0xE0) return c;
+  if (c <= 0xFE) return c == 0xF7 ? c : c - 32;
+  if (c == 0xFF) return 0x178;
+  if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c & ~char32_t(1);
+  if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c : c - 1;
+  if (c == 0x3C2) return 0x3A3;
+  if ((c >= 0x3B1 && c <= 0x3CB) || (c >= 0x430 && c <= 0x44F)) return c - 32;
+  if (c >= 0x450 && c <= 0x45F) return c - 80;
+  return c;
+}
+
+// A subkey name as the registry orders and matches it: upper-cased, in UTF-16 code units,
+// compared unit by unit. A byte that is no UTF-8 (an 8-bit export) keeps a unit of its own
+// that no character has, so that distinct names never meet.
+std::u16string RegistryKeyOrder(std::string_view name) {
+  std::u16string out;
+  out.reserve(name.size());
+  for (std::size_t i = 0; i < name.size();) {
+    char32_t cp = 0;
+    std::size_t len = DecodeUtf8(name, i, cp);
+    if (len == 0) {
+      out += static_cast<char16_t>(0xDC00 | static_cast<unsigned char>(name[i]));
+      ++i;
+      continue;
+    }
+    i += len;
+    cp = RegistryUpper(cp);
+    if (cp < 0x10000) {
+      out += static_cast<char16_t>(cp);
+    } else {
+      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    }
+  }
   return out;
 }
 
@@ -39,47 +82,19 @@ std::vector<std::string> SplitKey(std::string_view path) {
   return parts;
 }
 
-void AppendUtf8(std::string& out, std::uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // UTF-16LE to UTF-8; a broken surrogate becomes U+FFFD and an odd last byte is dropped. With
 // stop_at_nul the text ends before the first NUL, as a stored string value does.
 std::string Utf16LeToUtf8(std::string_view bytes, bool stop_at_nul) {
-  std::string out;
-  out.reserve(bytes.size() / 2);
-  const std::size_t units = bytes.size() / 2;
-  auto unit = [&](std::size_t i) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i])) |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2 * i + 1])) << 8;
-  };
-  for (std::size_t i = 0; i < units; ++i) {
-    std::uint32_t u = unit(i);
-    if (u == 0 && stop_at_nul) break;
-    if (u >= 0xD800 && u < 0xDC00 && i + 1 < units) {
-      std::uint32_t low = unit(i + 1);
-      if (low >= 0xDC00 && low < 0xE000) {
-        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-        ++i;
-        continue;
-      }
-    }
-    AppendUtf8(out, (u >= 0xD800 && u < 0xE000) ? 0xFFFD : u);
+  std::u16string units;
+  units.reserve(bytes.size() / 2);
+  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                            static_cast<unsigned char>(bytes[i + 1]) << 8);
+    if (unit == 0 && stop_at_nul) break;
+    units += unit;
   }
+  std::string out;
+  Utf16ToUtf8(units, out);
   return out;
 }
 
@@ -221,14 +236,14 @@ std::vector<std::string> LogicalLines(const std::string& text) {
 }  // namespace
 
 struct RegTree::Node {
-  std::string name;                                // as first written
-  std::vector<std::unique_ptr<Node>> children;     // the registry's order
-  std::map<std::string, Node*> child_index;        // by folded name
-  std::map<std::string, RegValue> values;          // by folded name
+  std::string name;  // as first written
+  // In the registry's own order, whatever order the file gives.
+  std::map<std::u16string, std::unique_ptr<Node>> children;
+  std::map<std::string, RegValue> values;  // by folded name
 
   Node* Child(const std::string& component) const {
-    auto it = child_index.find(Fold(component));
-    return it == child_index.end() ? nullptr : it->second;
+    auto it = children.find(RegistryKeyOrder(component));
+    return it == children.end() ? nullptr : it->second.get();
   }
 };
 
@@ -246,8 +261,7 @@ RegTree::Node* RegTree::Find(Node* root, const std::vector<std::string>& parts, 
       auto made = std::make_unique<Node>();
       made->name = part;
       child = made.get();
-      node->child_index.emplace(Fold(part), child);
-      node->children.push_back(std::move(made));
+      node->children.emplace(RegistryKeyOrder(part), std::move(made));
     }
     node = child;
   }
@@ -278,14 +292,16 @@ std::vector<std::string> RegTree::SubKeys(const std::string& key) const {
   if (!node) return {};
   std::vector<std::string> names;
   names.reserve(node->children.size());
-  for (const auto& child : node->children) names.push_back(child->name);
+  for (const auto& [order, child] : node->children) names.push_back(child->name);
   return names;
 }
 
 bool RegTree::SameKey(const std::string& a, const std::string& b) {
   auto pa = SplitKey(a), pb = SplitKey(b);
   return std::equal(pa.begin(), pa.end(), pb.begin(), pb.end(),
-                    [](const std::string& x, const std::string& y) { return EqualFolded(x, y); });
+                    [](const std::string& x, const std::string& y) {
+                      return RegistryKeyOrder(x) == RegistryKeyOrder(y);
+                    });
 }
 
 RegTree RegTree::Parse(std::string_view bytes) {
@@ -325,12 +341,8 @@ RegTree RegTree::Parse(std::string_view bytes) {
       if (parts.empty()) continue;  // the hive itself stays
       std::string last = std::move(parts.back());
       parts.pop_back();
-      Node* parent = Find(tree.root_.get(), parts, false);
-      Node* gone = parent ? parent->Child(last) : nullptr;
-      if (!gone) continue;
-      parent->child_index.erase(Fold(last));
-      std::erase_if(parent->children,
-                    [gone](const std::unique_ptr<Node>& c) { return c.get() == gone; });
+      if (Node* parent = Find(tree.root_.get(), parts, false))
+        parent->children.erase(RegistryKeyOrder(last));
       continue;
     }
     if (!current) continue;

@@ -13,6 +13,8 @@ std::string GetEnv(const std::string& name) {
   return v ? v : "";
 }
 
+unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
+
 std::string RoamingAppDataFolder() {
   std::string folder = GetEnv("APPDATA");
   if (!folder.empty()) return folder;

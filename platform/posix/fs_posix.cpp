@@ -1,7 +1,9 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -18,6 +20,25 @@ bool DirectoryExists(const std::string& path) {
 bool FileExists(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string FindFileName(const std::string& folder, const std::string& name) {
+  const std::string dir = IncludeTrailingDelim(folder);
+  if (FileExists(dir + name)) return name;
+  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
+  std::string best;
+  DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
+  if (!listing) return best;
+  while (dirent* e = readdir(listing)) {
+    const std::string entry = e->d_name;
+    if (entry.size() != name.size() || (!best.empty() && entry >= best)) continue;
+    if (!std::equal(entry.begin(), entry.end(), name.begin(),
+                    [&](char a, char b) { return fold(a) == fold(b); }))
+      continue;
+    if (FileExists(dir + entry)) best = entry;
+  }
+  closedir(listing);
+  return best;
 }
 
 bool ForceDirectories(const std::string& path) {

@@ -1,4 +1,6 @@
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -6,20 +8,89 @@
 #include <climits>
 #include <cstdlib>
 
+#include "platform/env.h"
 #include "platform/fs.h"
 #include "platform/posix/write_all.h"
+#include "platform/savetemp.h"
 #include "platform/wholefile.h"
 
 namespace platform {
 
 namespace {
 
-// A settings file kept as a link is replaced where the link points, so the link stays.
-std::string ResolveTarget(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char buf[PATH_MAX];
-  return realpath(path.c_str(), buf) ? std::string(buf) : path;
+// The kernel's own limit on links followed in one look-up.
+constexpr int kMaxLinks = 40;
+
+struct Resolved {
+  WriteAccess access = WriteAccess::kReadOnly;
+  std::string target;  // the file a save replaces: path, or where its links lead
+  int error = 0;       // why it may not be replaced
+};
+
+// A settings file kept as a link is replaced where the link points, so the link stays. A link
+// is followed only when it and the file it leads to are the process's own, the rule of the
+// kernel's protected links: anyone who can write the folder could otherwise point the save at
+// any file of the user's and have it overwritten.
+Resolved Resolve(const std::string& path) {
+  const uid_t me = geteuid();
+  std::string current = path;
+  for (int links = 0;; ++links) {
+    struct stat st;
+    if (lstat(current.c_str(), &st) != 0) {
+      if ((errno == ENOENT || errno == ENOTDIR) && links == 0)
+        return {WriteAccess::kMissing, current, 0};
+      return {WriteAccess::kReadOnly, current, errno};
+    }
+    if (S_ISLNK(st.st_mode)) {
+      if (st.st_uid != me) return {WriteAccess::kReadOnly, current, EPERM};
+      if (links == kMaxLinks) return {WriteAccess::kReadOnly, current, ELOOP};
+      std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
+      ssize_t n = readlink(current.c_str(), to.data(), to.size());
+      if (n < 0) return {WriteAccess::kReadOnly, current, errno};
+      if (static_cast<std::size_t>(n) == to.size()) return {WriteAccess::kReadOnly, current, ENAMETOOLONG};
+      to.resize(static_cast<std::size_t>(n));
+      current = to.starts_with('/') ? to : ExtractFilePath(current) + to;
+      continue;
+    }
+    if (S_ISDIR(st.st_mode)) return {WriteAccess::kReadOnly, current, EISDIR};
+    if (!S_ISREG(st.st_mode)) return {WriteAccess::kReadOnly, current, EINVAL};
+    if (links > 0 && st.st_uid != me) return {WriteAccess::kReadOnly, current, EPERM};
+    // The read-only attribute holds for root too.
+    if (!(st.st_mode & S_IWUSR)) return {WriteAccess::kReadOnly, current, EACCES};
+    // Replacing asks only for the folder's right; the file's own right is what an in-place
+    // write would need, so a file the user may not write is not replaced either.
+    if (faccessat(AT_FDCWD, current.c_str(), W_OK, AT_EACCESS) != 0)
+      return {WriteAccess::kReadOnly, current, errno};
+    return {WriteAccess::kWritable, current, 0};
+  }
+}
+
+bool ProcessAlive(unsigned long pid) {
+  if (pid > static_cast<unsigned long>(INT_MAX)) return false;
+  return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Removes what killed saves of the file at target left beside it. A temporary file of a save
+// still running in another process is left alone.
+void RemoveLeftovers(const std::string& target) {
+  const std::string folder = ExtractFilePath(target);
+  const std::string name = ExtractFileName(target);
+  int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  DIR* listing = fdopendir(dir);
+  if (!listing) {
+    ::close(dir);
+    return;
+  }
+  const auto self = CurrentProcessId();
+  while (dirent* e = readdir(listing)) {
+    auto pid = SaveTempProcess(e->d_name, name, false);
+    if (!pid || (*pid != self && ProcessAlive(*pid))) continue;
+    struct stat st;
+    if (fstatat(dir, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      unlinkat(dir, e->d_name, 0);
+  }
+  closedir(listing);
 }
 
 void SyncFolder(const std::string& folder) {
@@ -27,6 +98,42 @@ void SyncFolder(const std::string& folder) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// 0, or the error number.
+int Replace(const std::string& path, const std::string& data) {
+  if (path.empty()) return ENOENT;
+  const Resolved file = Resolve(path);
+  if (file.access == WriteAccess::kReadOnly) return file.error;
+  const std::string& target = file.target;
+  struct stat old;
+  const bool existed = file.access == WriteAccess::kWritable && stat(target.c_str(), &old) == 0;
+
+  RemoveLeftovers(target);
+  std::string temp = SaveTempTemplate(target, CurrentProcessId());
+  const int suffix = static_cast<int>(temp.size() - temp.rfind('X') - 1);
+  int fd = mkostemps(temp.data(), suffix, O_CLOEXEC);
+  if (fd < 0) return errno;
+  int err = WriteAll(fd, data.data(), data.size());
+  if (err == 0 && existed) {
+    // Keep the old file's owner and permissions. Only root may give a file away; anyone
+    // else already owns what they create, so a failure here changes nothing.
+    if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
+    if (fchmod(fd, old.st_mode & 07777) != 0) err = errno;
+  } else if (err == 0) {
+    mode_t mask = umask(0);
+    umask(mask);
+    if (fchmod(fd, 0666 & ~mask) != 0) err = errno;
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), target.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    return err;
+  }
+  SyncFolder(ExtractFilePath(target));
+  return 0;
 }
 
 }  // namespace
@@ -59,36 +166,14 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& data) {
   return ReadOutcome::kFailed;
 }
 
-bool ReplaceFileContents(const std::string& path, const std::string& data) {
-  if (path.empty()) return false;
-  const std::string target = ResolveTarget(path);
-  struct stat old;
-  const bool existed = stat(target.c_str(), &old) == 0;
-  if (existed && (S_ISDIR(old.st_mode) || !(old.st_mode & S_IWUSR))) return false;
+WriteAccess FileWriteAccess(const std::string& path) {
+  return path.empty() ? WriteAccess::kMissing : Resolve(path).access;
+}
 
-  std::string temp = target + ".XXXXXX";
-  int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, data.data(), data.size()) == 0;
-  if (ok && existed) {
-    // Keep the old file's owner and permissions. Only root may give a file away; anyone
-    // else already owns what they create, so a failure here changes nothing.
-    if (fchown(fd, old.st_uid, old.st_gid) != 0) errno = 0;
-    ok = fchmod(fd, old.st_mode & 07777) == 0;
-  } else if (ok) {
-    mode_t mask = umask(0);
-    umask(mask);
-    ok = fchmod(fd, 0666 & ~mask) == 0;
-  }
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  SyncFolder(ExtractFilePath(target));
-  return true;
+bool ReplaceFileContents(const std::string& path, const std::string& data, int* error) {
+  const int err = Replace(path, data);
+  if (error) *error = err;
+  return err == 0;
 }
 
 }  // namespace platform

@@ -21,6 +21,8 @@ std::string GetEnv(const std::string& name) {
   }
 }
 
+unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
+
 std::string RoamingAppDataFolder() { return GetEnv("APPDATA"); }
 
 void SetCommandLine(int, char**) {

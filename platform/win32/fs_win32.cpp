@@ -19,6 +19,11 @@ bool FileExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The file system finds a name whatever its case.
+std::string FindFileName(const std::string& folder, const std::string& name) {
+  return FileExists(IncludeTrailingDelim(folder) + name) ? name : std::string();
+}
+
 bool ForceDirectories(const std::string& path) {
   if (path.empty()) return false;
   std::string dir = path;

@@ -154,6 +154,10 @@ const AddressCase kAddressCases[] = {
          Interface("{4}", {Sz("IPAddress", "10.2.2.2")}) +
          Interface("{5}", {Sz("DhcpIPAddress", "10.1.1.1")}),
      "", "d", "10.2.2.2"},
+    {"the registry orders interfaces without regard to case, whatever order they were made in",
+     Domain("d") + Interface("{b}", {Sz("IPAddress", "10.0.0.2")}) +
+         Interface("{A}", {Sz("IPAddress", "10.0.0.1")}),
+     "", "d", "10.0.0.1"},
     {"interfaces without a usable address give 0.0.0.0",
      Domain("d") + Interface("{1}", {Sz("DhcpIPAddress", "0.0.0.0")}) +
          Interface("{2}", {Dword("IPAddress", 0)}) + Interface("{3}", {}),
@@ -256,12 +260,6 @@ TEST_F(Identity, LookUpsReadTheRegistryAfresh) {
 
 #ifndef _WIN32
 // The registry file view of POSIX.
-
-TEST_F(Identity, InterfacesInTheFilesOrder) {
-  UseRegistry(Domain("d") + Interface("{B}", {Sz("IPAddress", "10.0.0.2")}) +
-              Interface("{A}", {Sz("IPAddress", "10.0.0.1")}));
-  EXPECT_EQ(ReadIPAddress(), "10.0.0.2");
-}
 
 TEST_F(Identity, Utf16FileAsRegeditWritesIt) {
   const std::string path = dir_ / "utf16.reg";

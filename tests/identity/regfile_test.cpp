@@ -114,17 +114,55 @@ const ValueCase kValueCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Parse, RegValueCase, ::testing::ValuesIn(kValueCases));
 
-TEST(RegTreeKeys, SubkeysInFileOrderWithImplicitParents) {
+TEST(RegTreeKeys, SubkeysInTheRegistrysOrderWithImplicitParents) {
   RegTree tree = RegTree::Parse(Reg(
       "[HKEY_LOCAL_MACHINE\\P\\Zeta]\r\n"
       "[HKEY_LOCAL_MACHINE\\P\\alpha\\deep]\r\n"
       "[HKEY_LOCAL_MACHINE\\P\\ZETA]\r\n"
       "[HKEY_LOCAL_MACHINE\\P\\Mid]\r\n"));
-  EXPECT_EQ(tree.SubKeys("p"), (std::vector<std::string>{"Zeta", "alpha", "Mid"}));
+  EXPECT_EQ(tree.SubKeys("p"), (std::vector<std::string>{"alpha", "Mid", "Zeta"}));
   EXPECT_TRUE(tree.KeyExists("P\\ALPHA"));
   EXPECT_TRUE(tree.KeyExists("P\\alpha\\deep"));
   EXPECT_FALSE(tree.KeyExists("P\\beta"));
   EXPECT_TRUE(tree.SubKeys("P\\beta").empty());
+}
+
+// The registry lists subkeys by their upper-cased names, code unit by code unit, whatever the
+// order of the file: "_" (after "Z") sorts behind the letters, "{" behind "_".
+TEST(RegTreeKeys, SubkeysAreListedAsTheRegistryOrdersThem) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> file_order;
+    std::vector<std::string> listed;
+  } cases[] = {
+      {"letters without regard to case", {"b", "C", "a", "D"}, {"a", "b", "C", "D"}},
+      {"upper-cased, so \"_\" follows the letters", {"a_x", "AZ", "ab"}, {"ab", "AZ", "a_x"}},
+      {"digits, letters, braces", {"{B2}", "eth0", "{a1}", "10", "Eth1"},
+       {"10", "eth0", "Eth1", "{a1}", "{B2}"}},
+      {"interface names as GUIDs",
+       {"{f3c1a9e0-0000-4000-8000-000000000001}", "{0A7D0E52-0000-4000-8000-000000000002}",
+        "{C0FFEE00-0000-4000-8000-000000000003}"},
+       {"{0A7D0E52-0000-4000-8000-000000000002}", "{C0FFEE00-0000-4000-8000-000000000003}",
+        "{f3c1a9e0-0000-4000-8000-000000000001}"}},
+      {"Latin letters upper-cased before they are compared",
+       {"\xc3\xb8", "\xc3\x85", "\xc3\xa6", "z", "\xc3\x8a", "\xc3\xa9"},
+       {"z", "\xc3\x85", "\xc3\xa6", "\xc3\xa9", "\xc3\x8a", "\xc3\xb8"}},
+      {"the same name in another case is one key", {"Eth0", "ETH0", "eth0"}, {"Eth0"}},
+  };
+  for (const auto& c : cases) {
+    std::string body;
+    for (const auto& name : c.file_order) body += "[HKEY_LOCAL_MACHINE\\P\\" + name + "]\r\n";
+    EXPECT_EQ(RegTree::Parse(Reg(body)).SubKeys("P"), c.listed) << c.what;
+    // A key added by hand, as the host's own view does it, takes its place in the same order.
+    RegTree built;
+    for (const auto& name : c.file_order) built.AddKey("P\\" + name);
+    EXPECT_EQ(built.SubKeys("P"), c.listed) << c.what;
+  }
+  // The same order in a UTF-16 export, as regedit writes it.
+  EXPECT_EQ(RegTree::Parse(testing_support::Utf16LeFile(
+                Reg("[HKEY_LOCAL_MACHINE\\P\\\xc3\xb8]\r\n[HKEY_LOCAL_MACHINE\\P\\\xc3\x85]\r\n")))
+                .SubKeys("P"),
+            (std::vector<std::string>{"\xc3\x85", "\xc3\xb8"}));
 }
 
 TEST(RegTreeKeys, KeyDeletionRemovesTheSubtree) {

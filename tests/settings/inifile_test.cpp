@@ -195,6 +195,17 @@ IniStore SavedAndLoaded(const IniStore& ini, const TempDir& dir) {
   return IniStore(path);
 }
 
+// What a value is after a save and a load: a value a line cannot carry comes back whole,
+// any other loses its outer blanks and control characters, as every line does on loading.
+std::string AfterReload(const std::string& value) {
+  if (value.find_first_of("\r\n"s + '\0') != std::string::npos) return value;
+  std::size_t begin = 0, end = value.size();
+  while (begin < end && static_cast<unsigned char>(value[begin]) <= ' ') ++begin;
+  while (end > begin && static_cast<unsigned char>(value[end - 1]) <= ' ') --end;
+  const std::string stripped = value.substr(begin, end - begin);
+  return stripped.starts_with("{{hex}}") ? value : stripped;
+}
+
 TEST(IniValues, EveryByteAndEveryShapeRoundTrips) {
   TempDir dir;
   std::vector<std::string> values;
@@ -213,24 +224,59 @@ TEST(IniValues, EveryByteAndEveryShapeRoundTrips) {
     ini.WriteString("S", "k" + std::to_string(i), values[i]);
   IniStore back = SavedAndLoaded(ini, dir);
   for (std::size_t i = 0; i < values.size(); ++i)
-    EXPECT_EQ(back.ReadString("S", "k" + std::to_string(i), "<absent>"), values[i]) << i;
-  EXPECT_EQ(back, ini);
+    EXPECT_EQ(back.ReadString("S", "k" + std::to_string(i), "<absent>"), AfterReload(values[i]))
+        << i;
+  // Once loaded, a store saves and loads as it is.
+  EXPECT_EQ(SavedAndLoaded(back, dir), back);
 }
 
+// The other programs sharing the file read its lines as they stand: only a value no line can
+// carry is written in the encoded form.
 TEST(IniValues, OrdinaryValuesStayAsTheyAreOnDisk) {
   IniStore ini;
   for (const char* v : {"/var/tmp/brastelo/", "C:\\Data\\", "ftp.example.net", "-5", "a b",
-                        "%TEMP%", "\xc3\xa6\xc3\xb8\xc3\xa5", "x\ty", "{hex}41", "a{{hex}}41"}) {
+                        "%TEMP%", "\xc3\xa6\xc3\xb8\xc3\xa5", "x\ty", "{hex}41", "a{{hex}}41",
+                        " 12", "C:\\ ", "\ttabbed\t", "\x01" "ctl", "del\x7f", "x]", "zAb3xQ2"}) {
     ini.WriteString("S", "k", v);
     EXPECT_EQ(ini.SaveToText(), "[S]\r\nk=" + std::string(v) + "\r\n\r\n");
   }
 }
 
 TEST(IniValues, EncodedFormOnDisk) {
+  struct Case {
+    std::string key, value, line;
+  } cases[] = {
+      {"pw", "\r\nA\0"s, "pw={{hex}}0d0a4100"},
+      {"lf", "a\nb", "lf={{hex}}610a62"},
+      {"nul", "\0"s, "nul={{hex}}00"},
+      // Lines that would load as something else.
+      {"marker", "{{hex}}41", "marker={{hex}}7b7b6865787d7d3431"},
+      {"blank marker", " {{hex}}41", "blank marker={{hex}}207b7b6865787d7d3431"},
+      {"[k", "v]", "[k={{hex}}765d"},
+      {" [k", "v] ", " [k={{hex}}765d20"},
+  };
+  for (const auto& c : cases) {
+    IniStore ini;
+    ini.WriteString("S", c.key, c.value);
+    EXPECT_EQ(ini.SaveToText(), "[S]\r\n" + c.line + "\r\n\r\n") << c.key;
+  }
+}
+
+// A value's outer blanks are stripped on loading, as any INI file's are: one written with
+// them reads back without them, numbers included.
+TEST(IniValues, OuterBlanksAreStrippedOnLoading) {
+  TempDir dir;
   IniStore ini;
-  ini.WriteString("S", "pw", "\r\nA\0"s);
-  ini.WriteString("S", "lead", " x");
-  EXPECT_EQ(ini.SaveToText(), "[S]\r\npw={{hex}}0d0a4100\r\nlead={{hex}}2078\r\n\r\n");
+  ini.WriteString("S", "n", " 12");
+  ini.WriteString("S", "path", "C:\\Data\\ \t");
+  ini.WriteString("S", "inner", " a  b ");
+  IniStore back = SavedAndLoaded(ini, dir);
+  EXPECT_EQ(back.ReadInteger("S", "n", 0), 12);
+  EXPECT_EQ(back.ReadString("S", "path", ""), "C:\\Data\\");
+  EXPECT_EQ(back.ReadString("S", "inner", ""), "a  b");
+  // A file from before, with outer blanks kept in the encoded form, still reads them.
+  WriteFile(dir / "old.ini", "[S]\r\ntrail={{hex}}433a5c20\r\n");
+  EXPECT_EQ(IniStore(dir / "old.ini").ReadString("S", "trail", ""), "C:\\ ");
 }
 
 TEST(IniValues, NothingInjectsASectionOrAKey) {
@@ -254,6 +300,87 @@ TEST(IniValues, NothingInjectsASectionOrAKey) {
     EXPECT_EQ(back.ReadString("SERVER-SETTING-FTP", "Passord", ""), attack);
     EXPECT_EQ(back.Sections().size(), 3u) << attack;
     EXPECT_EQ(back.Sections()[0].lines.size(), 1u) << attack;
+  }
+}
+
+// A file as an editor saves "Unicode": the byte-order mark, then UTF-16 code units.
+std::string Utf16File(std::u16string_view text, bool little) {
+  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t u : text) {
+    const char low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    bytes += little ? low : high;
+    bytes += little ? high : low;
+  }
+  return bytes;
+}
+
+TEST(IniUnicode, Utf16FilesAreReadAndSavedBackInTheirEncoding) {
+  TempDir dir;
+  const std::string path = dir / "BRASTELO.INI";
+  for (bool little : {true, false}) {
+    WriteFile(path, Utf16File(u"; lagret som Unicode\r\n[standard]\r\nprogramdebug = 1\r\n"
+                              u"Navn=\u00c5se \u00d8rn\r\n[FOLDERS]\r\ntmp_folder=C:\\Temp\\\r\n",
+                              little));
+    IniStore ini(path);
+    EXPECT_TRUE(ini.ReadBool("STANDARD", "ProgramDebug", false)) << little;
+    EXPECT_EQ(ini.ReadString("STANDARD", "Navn", ""), "Åse Ørn") << little;
+    EXPECT_EQ(ini.ReadString("FOLDERS", "tmp_folder", ""), "C:\\Temp\\") << little;
+
+    ini.WriteString("STANDARD", "Ny", "ærlig");
+    ini.WriteString("STANDARD", "Brudd", "a\r\nb");
+    ASSERT_TRUE(ini.UpdateFile()) << little;
+    EXPECT_EQ(ReadFile(path),
+              Utf16File(u"[standard]\r\nprogramdebug=1\r\nNavn=\u00c5se \u00d8rn\r\n"
+                        u"Ny=\u00e6rlig\r\nBrudd={{hex}}610d0a62\r\n\r\n"
+                        u"[FOLDERS]\r\ntmp_folder=C:\\Temp\\\r\n\r\n",
+                        little))
+        << little;
+    EXPECT_EQ(IniStore(path), ini) << little;
+  }
+}
+
+#ifndef _WIN32
+// Linux names need not be UTF-8; such a value goes into a UTF-16 file in the encoded form
+// rather than lose its bytes.
+TEST(IniUnicode, BytesThatAreNoUtf8SurviveAUtf16File) {
+  TempDir dir;
+  const std::string path = dir / "BRASTELO.INI";
+  WriteFile(path, Utf16File(u"[FOLDERS]\r\n", true));
+  IniStore ini(path);
+  ini.WriteString("FOLDERS", "tmp_folder", "/srv/\xe6\xf8\xe5/");
+  ASSERT_TRUE(ini.UpdateFile());
+  EXPECT_EQ(ReadFile(path),
+            Utf16File(u"[FOLDERS]\r\ntmp_folder={{hex}}2f7372762fe6f8e52f\r\n\r\n", true));
+  EXPECT_EQ(IniStore(path).ReadString("FOLDERS", "tmp_folder", ""), "/srv/\xe6\xf8\xe5/");
+}
+#endif
+
+// What cannot be decoded is read as far as it can be, and the file is never written over.
+TEST(IniUnicode, AUtf16FileThatCannotBeDecodedIsNeverWrittenOver) {
+  const std::string head = Utf16File(u"[S]\r\nk=v\r\nbad=", true);
+  struct Case {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"an odd last byte", head + "x"},
+      {"a high surrogate alone", head + "\x00\xD8x\x00"s},
+      {"a low surrogate alone", head + "\x00\xDC"s},
+      {"a big-endian file with a surrogate alone", Utf16File(u"[S]\r\nk=v\r\nbad=", false) + "\xD8\x00"s},
+#ifdef _WIN32
+      {"a character the ANSI code page lacks", head + "\x2D\x4E"s},
+#endif
+  };
+  TempDir dir;
+  const std::string path = dir / "BRASTELO.INI";
+  for (const auto& c : cases) {
+    WriteFile(path, c.bytes);
+    IniStore ini(path);
+    EXPECT_EQ(ini.ReadString("S", "k", ""), "v") << c.what;
+    ini.WriteString("S", "k", "changed");
+    std::string reason;
+    EXPECT_FALSE(ini.UpdateFile(&reason)) << c.what;
+    EXPECT_FALSE(reason.empty()) << c.what;
+    EXPECT_EQ(ReadFile(path), c.bytes) << c.what;
   }
 }
 

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdint>
 #include <string>
 
 #include "common/inifile.h"
+#include "common/textfil.h"
+#include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/syserror.h"
 #include "platform/textcut.h"
 #include "tests/support/tempdir.h"
 
@@ -119,6 +124,12 @@ TEST_F(SettingsTest, IntegersRoundTrip) {
   WriteSetting("n", "abc");
   EXPECT_EQ(ReadSettingInt("n"), 0);
   EXPECT_EQ(ReadSettingInt("absent"), 0);
+  // Blanks around a number are stripped from the line on the next start, as in any INI file.
+  WriteSetting("blanks", " 12");
+  ASSERT_TRUE(SaveSettingsFile());
+  EXPECT_NE(ReadFile(path).find("\r\nblanks= 12\r\n"), std::string::npos) << ReadFile(path);
+  OpenSettingsFile(path);
+  EXPECT_EQ(ReadSettingInt("blanks"), 12);
 }
 
 TEST_F(SettingsTest, NoAccessorSavesAndANewSectionGoesLast) {
@@ -146,11 +157,64 @@ TEST_F(SettingsTest, ReadOnlyIsTheAttribute) {
   EXPECT_FALSE(SettingsFileReadOnly());
 }
 
-TEST_F(SettingsTest, SaveIntoAMissingFolderFailsCleanly) {
-  OpenSettingsFile(dir / "no" + testing_support::kSep + "BRASTELO.INI");
+// A save that fails says so in the log, with the file and the system's reason, as an error.
+TEST_F(SettingsTest, SaveIntoAMissingFolderFailsCleanlyAndSaysWhy) {
+  LogFileName = dir / "test.log";
+  const std::int32_t errors = ErrorCount;
+  const std::string missing = dir / "no" + testing_support::kSep + "BRASTELO.INI";
+  OpenSettingsFile(missing);
   WriteSetting("k", "v");
   EXPECT_FALSE(SaveSettingsFile());
   EXPECT_FALSE(testing_support::Exists(dir / "no"));
+#ifdef _WIN32
+  const std::string reason = platform::SystemErrorText(3);  // ERROR_PATH_NOT_FOUND
+#else
+  const std::string reason = platform::SystemErrorText(ENOENT);
+#endif
+  EXPECT_NE(ReadFile(LogFileName).find(" FEIL: Kan ikke lagre " + missing + ": " + reason + "\r\n"),
+            std::string::npos)
+      << ReadFile(LogFileName);
+  EXPECT_EQ(ErrorCount, errors + 1);
+  LogFileName.clear();
+}
+
+// A save writes a temporary file beside the settings and renames it over them; a save killed
+// in between leaves it behind. The next save removes such leftovers of the same file, and
+// nothing that only looks like one.
+TEST_F(SettingsTest, ASaveRemovesLeftoversOfKilledSavesAndNothingElse) {
+  Open("[STANDARD]\r\n");
+  const std::string self = std::to_string(platform::CurrentProcessId());
+  const std::string gone = "4294967295";  // no process has it
+  const std::string leftovers[] = {
+      "BRASTELO.INI.~" + gone + "-a1B2c3.tmp",
+      "BRASTELO.INI.~" + self + "-zzzzzz.tmp",  // an earlier process by the same number
+  };
+  const std::string others[] = {
+#ifndef _WIN32
+      "BRASTELO.INI.~1-a1B2c3.tmp",  // a save still running: process 1 is alive
+#endif
+      "OTHER.INI.~" + gone + "-a1B2c3.tmp",
+      "BRASTELO.INI.~" + gone + "-a1B2c.tmp",
+      "BRASTELO.INI.~" + gone + "-a1B2c3.tmp.bak",
+      "BRASTELO.INI.~" + gone + "-a1_2c3.tmp",
+      "BRASTELO.INI.~0" + gone + "-a1B2c3.tmp",
+      "BRASTELO.INI.~-" + gone + "-a1B2c3.tmp",
+      "BRASTELO.INI.~42949672950-a1B2c3.tmp",
+      "BRASTELO.INI.~-a1B2c3.tmp",
+      "BRASTELO.INI.a1B2c3.tmp",
+      "BRASTELO.INI.bak",
+      "X" "BRASTELO.INI.~" + gone + "-a1B2c3.tmp",
+  };
+  for (const auto& name : leftovers) WriteFile(dir / name, std::string(4096, 's'));
+  for (const auto& name : others) WriteFile(dir / name, "keep");
+  const std::string folder_alike = "BRASTELO.INI.~" + gone + "-folder.tmp";
+  testing_support::MakeDirs(dir / folder_alike);
+  WriteSetting("k", "v");
+  ASSERT_TRUE(SaveSettingsFile());
+  for (const auto& name : leftovers) EXPECT_FALSE(testing_support::Exists(dir / name)) << name;
+  for (const auto& name : others) EXPECT_EQ(ReadFile(dir / name), "keep") << name;
+  EXPECT_TRUE(testing_support::Exists(dir / folder_alike));
+  EXPECT_EQ(ReadFile(path), "[STANDARD]\r\nk=v\r\n\r\n");
 }
 
 TEST_F(SettingsTest, AccessorsWithoutAStoreGiveDefaults) {

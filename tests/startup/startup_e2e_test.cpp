@@ -2,6 +2,9 @@
 // as a process in a temporary home with its own environment and registry keys.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +16,7 @@
 #include "tests/support/tempdir.h"
 
 using namespace testing_support;
+using namespace std::string_literals;
 
 namespace {
 
@@ -202,6 +206,80 @@ TEST_F(StartupRun, AReadOnlySettingsFileIsLeftAsItWas) {
                                      " er skrivebeskyttet og vil ikke bli lagret.");
   EXPECT_EQ(log.back(), "AVSLUTTER PROGRAM. 0 feilmeldinger og 1 advarsler");
 }
+
+// A settings file that an editor saved as "Unicode" keeps its encoding and everything in it.
+TEST_F(StartupRun, AUtf16SettingsFileIsReadAndSavedBackAsUtf16) {
+  const std::u16string text = u"[STANDARD]\r\nProgramDebug=1\r\nNavn=\u00c5se\r\n";
+  std::string file = "\xFF\xFE";
+  for (char16_t u : text) file += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  WriteFile(home / "cwd/BRASTELO.INI", file);
+  RunIdle();
+  auto log = Log();
+  EXPECT_TRUE(Has(log, "INIFIL: " + home / Native("cwd/BRASTELO.INI"))) << "debug from the file";
+  EXPECT_TRUE(Has(log, "Oppdaterer " + home / Native("cwd/BRASTELO.INI")));
+  const std::string saved = ReadFile(home / "cwd/BRASTELO.INI");
+  ASSERT_GT(saved.size(), file.size());
+  EXPECT_EQ(saved.substr(0, 2), "\xFF\xFE");
+  // Each line in UTF-16LE: every other byte of an ASCII line is 0.
+  auto wide = [](const std::string& ascii) {
+    std::string out;
+    for (char c : ascii) out += {c, '\0'};
+    return out;
+  };
+  EXPECT_EQ(saved.find(wide("[STANDARD]\r\nProgramDebug=1\r\nNavn=") + "\xC5\0"s + wide("se\r\n")), 2u)
+      << "what the user wrote comes first, unchanged";
+  EXPECT_NE(saved.find(wide("etc_folder=")), std::string::npos);
+}
+
+#ifndef _WIN32  // Windows finds every name whatever its case; Linux links and owners
+// The current folder's settings file is found whatever the case of its name; the exact name
+// wins, and among others the first in byte order.
+TEST_F(StartupRun, TheSettingsFileInTheCurrentFolderIsFoundWhateverItsCase) {
+  struct Case {
+    std::vector<std::string> files;
+    std::string used;
+  } cases[] = {
+      {{"brastelo.ini"}, "brastelo.ini"},
+      {{"Brastelo.Ini", "BRASTELO.INI", "brastelo.ini"}, "BRASTELO.INI"},
+      {{"brastelo.INI", "Brastelo.ini"}, "Brastelo.ini"},
+  };
+  for (const auto& c : cases) {
+    RemoveTree(home / "cwd");
+    MakeDirs(home / "cwd");
+    for (const auto& name : c.files)
+      WriteFile(home / "cwd" + kSep + name, "[STANDARD]\r\nProgramDebug=1\r\n");
+    RemoveTree(LogFile());
+    RunIdle();
+    const std::string used = home / "cwd" + kSep + c.used;
+    EXPECT_TRUE(Has(Log(), "INIFIL: " + used)) << c.used;
+    EXPECT_NE(ReadFile(used).find("etc_folder="), std::string::npos) << c.used;
+    for (const auto& name : c.files) {
+      if (name != c.used) {
+        EXPECT_EQ(ReadFile(home / "cwd" + kSep + name), "[STANDARD]\r\nProgramDebug=1\r\n")
+            << name;
+      }
+    }
+    if (c.used != "BRASTELO.INI") {
+      EXPECT_FALSE(Exists(home / "cwd/BRASTELO.INI")) << c.used;
+    }
+  }
+}
+
+// The read-only test looks where the save would write: through the link.
+TEST_F(StartupRun, ALinkToAReadOnlySettingsFileIsReadOnly) {
+  const std::string content = "[STANDARD]\r\nProgramDebug=1\r\n";
+  WriteFile(home / "real.ini", content);
+  chmod((home / "real.ini").c_str(), 0444);
+  ASSERT_EQ(symlink((home / "real.ini").c_str(), (home / "cwd/BRASTELO.INI").c_str()), 0);
+  RunIdle();
+  EXPECT_EQ(ReadFile(home / "real.ini"), content);
+  auto log = Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "ADVARSEL: " + home / "cwd/BRASTELO.INI" +
+                                     " er skrivebeskyttet og vil ikke bli lagret.");
+  EXPECT_FALSE(Has(log, "Oppdaterer " + home / "cwd/BRASTELO.INI"));
+}
+#endif
 
 TEST_F(StartupRun, ClearingTheLogAtStartKeepsTheNewLines) {
   RunIdle();
