@@ -59,8 +59,9 @@ class StartupRun : public ::testing::Test {
   }
   void TearDown() override { registry.reset(); }
 
-  ProcessResult Run(const std::vector<std::string>& args) {
+  ProcessResult Run(const std::vector<std::string>& args, int uid = -1) {
     ProcessOptions o;
+    o.uid = o.gid = uid;
     o.cwd = home / "cwd";
     o.env = {{"APPDATA", home / "appdata"}, {"HOME", home.path()},
              {"TEMP", home / "temp"},       {"WINDIR", home / "windows"},
@@ -278,6 +279,26 @@ TEST_F(StartupRun, ALinkToAReadOnlySettingsFileIsReadOnly) {
   EXPECT_EQ(log[log.size() - 2], "ADVARSEL: " + home / "cwd/BRASTELO.INI" +
                                      " er skrivebeskyttet og vil ikke bli lagret.");
   EXPECT_FALSE(Has(log, "Oppdaterer " + home / "cwd/BRASTELO.INI"));
+}
+
+// Only a file the user could write in place is replaced; a folder open to all does not make
+// another user's file the user's to rewrite.
+TEST_F(StartupRun, AnotherUsersSettingsFileIsReadOnlyToAUserWhoMayNotWriteIt) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
+  const int nobody = 65534;
+  const std::string content = "[STANDARD]\r\nProgramDebug=1\r\n";
+  WriteFile(home / "cwd/BRASTELO.INI", content);
+  chmod((home / "cwd/BRASTELO.INI").c_str(), 0644);
+  chmod(home.path().c_str(), 0755);
+  chmod((home / "cwd").c_str(), 0777);
+  MakeDirs(home / "appdata");
+  ASSERT_EQ(chown((home / "appdata").c_str(), nobody, nobody), 0);
+  Run({home / "cwd/missing"}, nobody);
+  EXPECT_EQ(ReadFile(home / "cwd/BRASTELO.INI"), content);
+  auto log = Log();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[log.size() - 2], "ADVARSEL: " + home / "cwd/BRASTELO.INI" +
+                                     " er skrivebeskyttet og vil ikke bli lagret.");
 }
 #endif
 
