@@ -17,8 +17,12 @@ WriteAccess Access(const std::string& path, DWORD* reason) {
   const DWORD attr = GetFileAttributesA(path.c_str());
   if (attr == INVALID_FILE_ATTRIBUTES) {
     why = GetLastError();
-    access = (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) ? WriteAccess::kMissing
-                                                                          : WriteAccess::kReadOnly;
+    if (why == ERROR_FILE_NOT_FOUND || why == ERROR_PATH_NOT_FOUND) {
+      why = 0;
+      access = WriteAccess::kMissing;
+    } else {
+      access = WriteAccess::kReadOnly;
+    }
   } else if (attr & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY |
                      FILE_ATTRIBUTE_REPARSE_POINT)) {
     why = ERROR_ACCESS_DENIED;
@@ -92,9 +96,9 @@ HANDLE CreateTemp(const std::string& path, std::string& temp) {
 // 0, or the error number.
 DWORD Replace(const std::string& path, const std::string& data) {
   if (path.empty()) return ERROR_PATH_NOT_FOUND;
-  DWORD err = 0;
-  const WriteAccess access = Access(path, &err);
-  if (access == WriteAccess::kReadOnly) return err;
+  DWORD refused = 0;
+  const WriteAccess access = Access(path, &refused);
+  if (access == WriteAccess::kReadOnly) return refused;
   const DWORD old = GetFileAttributesA(path.c_str());
   const bool existed = access == WriteAccess::kWritable && old != INVALID_FILE_ATTRIBUTES;
 
@@ -102,6 +106,7 @@ DWORD Replace(const std::string& path, const std::string& data) {
   std::string temp;
   HANDLE h = CreateTemp(path, temp);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
+  DWORD err = 0;
   const char* p = data.data();
   std::size_t left = data.size();
   while (err == 0 && left > 0) {
