@@ -29,7 +29,9 @@ void AppendUtf8(std::string& out, std::uint32_t cp) {
   }
 }
 
-void AppendUtf16(std::u16string& out, std::uint32_t cp) {
+}  // namespace
+
+void AppendUtf16(std::u16string& out, char32_t cp) {
   if (cp < 0x10000) {
     out += static_cast<char16_t>(cp);
   } else {
@@ -38,8 +40,6 @@ void AppendUtf16(std::u16string& out, std::uint32_t cp) {
     out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
   }
 }
-
-}  // namespace
 
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };

@@ -9,6 +9,8 @@ namespace platform {
 // bytes there are no such sequence (overlong forms, surrogates and values past U+10FFFF).
 std::size_t DecodeUtf8(std::string_view text, std::size_t i, char32_t& cp);
 
+// Appends the code point as one unit or a surrogate pair.
+void AppendUtf16(std::u16string& units, char32_t cp);
 // False when the text is not valid UTF-8; each invalid byte then becomes U+FFFD.
 bool Utf8ToUtf16(std::string_view text, std::u16string& units);
 // False when a surrogate has no partner; it then becomes U+FFFD.

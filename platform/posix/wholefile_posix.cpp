@@ -47,7 +47,8 @@ Resolved Resolve(const std::string& path) {
       std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
       ssize_t n = readlink(current.c_str(), to.data(), to.size());
       if (n < 0) return {WriteAccess::kReadOnly, current, errno};
-      if (static_cast<std::size_t>(n) == to.size()) return {WriteAccess::kReadOnly, current, ENAMETOOLONG};
+      if (static_cast<std::size_t>(n) == to.size())
+        return {WriteAccess::kReadOnly, current, ENAMETOOLONG};
       to.resize(static_cast<std::size_t>(n));
       current = to.starts_with('/') ? to : ExtractFilePath(current) + to;
       continue;

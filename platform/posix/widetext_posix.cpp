@@ -3,8 +3,12 @@
 
 namespace platform {
 
-bool SystemToUtf16(std::string_view text, std::u16string& units) { return Utf8ToUtf16(text, units); }
+bool SystemToUtf16(std::string_view text, std::u16string& units) {
+  return Utf8ToUtf16(text, units);
+}
 
-bool Utf16ToSystem(std::u16string_view units, std::string& text) { return Utf16ToUtf8(units, text); }
+bool Utf16ToSystem(std::u16string_view units, std::string& text) {
+  return Utf16ToUtf8(units, text);
+}
 
 }  // namespace platform

@@ -65,7 +65,8 @@ void RemoveLeftovers(const std::string& path) {
   do {
     auto pid = SaveTempProcess(found.cFileName, name, true);
     if (!pid || (*pid != self && ProcessAlive(*pid))) continue;
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))
+      continue;
     DeleteFileA((folder + found.cFileName).c_str());
   } while (FindNextFileA(h, &found));
   FindClose(h);

@@ -16,7 +16,8 @@ bool SystemToUtf16(std::string_view text, std::u16string& units) {
     n = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
   }
   units.resize(static_cast<std::size_t>(n));
-  MultiByteToWideChar(CP_ACP, flags, text.data(), size, reinterpret_cast<wchar_t*>(units.data()), n);
+  MultiByteToWideChar(CP_ACP, flags, text.data(), size,
+                      reinterpret_cast<wchar_t*>(units.data()), n);
   return valid;
 }
 
@@ -26,7 +27,8 @@ bool Utf16ToSystem(std::u16string_view units, std::string& text) {
   const auto* wide = reinterpret_cast<const wchar_t*>(units.data());
   const int size = static_cast<int>(units.size());
   // No best fit: a character the code page lacks must show as lost, not as a look-alike.
-  int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, nullptr);
+  int n =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, size, nullptr, 0, nullptr, nullptr);
   text.resize(static_cast<std::size_t>(n));
   BOOL lost = FALSE;
   WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, size, text.data(), n, nullptr, &lost);

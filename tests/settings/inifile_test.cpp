@@ -365,7 +365,8 @@ TEST(IniUnicode, AUtf16FileThatCannotBeDecodedIsNeverWrittenOver) {
       {"an odd last byte", head + "x"},
       {"a high surrogate alone", head + "\x00\xD8x\x00"s},
       {"a low surrogate alone", head + "\x00\xDC"s},
-      {"a big-endian file with a surrogate alone", Utf16File(u"[S]\r\nk=v\r\nbad=", false) + "\xD8\x00"s},
+      {"a big-endian file with a surrogate alone",
+       Utf16File(u"[S]\r\nk=v\r\nbad=", false) + "\xD8\x00"s},
 #ifdef _WIN32
       {"a character the ANSI code page lacks", head + "\x2D\x4E"s},
 #endif

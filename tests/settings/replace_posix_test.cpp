@@ -210,7 +210,9 @@ struct LinkCase {
   WriteAccess access;
 };
 
-void Own(const std::string& path, uid_t uid) { ASSERT_EQ(lchown(path.c_str(), uid, uid), 0) << path; }
+void Own(const std::string& path, uid_t uid) {
+  ASSERT_EQ(lchown(path.c_str(), uid, uid), 0) << path;
+}
 
 void Victim(const std::string& dir, uid_t owner, mode_t mode) {
   WriteFile(dir + "/victim.txt", "precious");
@@ -225,18 +227,29 @@ void Link(const std::string& dir, const std::string& to, const std::string& name
 
 const LinkCase kLinkCases[] = {
     {"the user's link to the user's file is followed", false,
-     [](const std::string& d) { Victim(d, 0, 0644), Link(d, "victim.txt", "BRASTELO.INI", 0); },
+     [](const std::string& d) {
+       Victim(d, 0, 0644);
+       Link(d, "victim.txt", "BRASTELO.INI", 0);
+     },
      WriteAccess::kWritable},
     {"a chain of the user's links is followed", false,
      [](const std::string& d) {
-       Victim(d, 0, 0644), Link(d, "victim.txt", "middle", 0), Link(d, "middle", "BRASTELO.INI", 0);
+       Victim(d, 0, 0644);
+       Link(d, "victim.txt", "middle", 0);
+       Link(d, "middle", "BRASTELO.INI", 0);
      },
      WriteAccess::kWritable},
     {"a link to a read-only file is read-only", false,
-     [](const std::string& d) { Victim(d, 0, 0444), Link(d, "victim.txt", "BRASTELO.INI", 0); },
+     [](const std::string& d) {
+       Victim(d, 0, 0444);
+       Link(d, "victim.txt", "BRASTELO.INI", 0);
+     },
      WriteAccess::kReadOnly},
     {"a link to a folder", false,
-     [](const std::string& d) { MakeDirs(d + "/victim.txt"), Link(d, "victim.txt", "BRASTELO.INI", 0); },
+     [](const std::string& d) {
+       MakeDirs(d + "/victim.txt");
+       Link(d, "victim.txt", "BRASTELO.INI", 0);
+     },
      WriteAccess::kReadOnly},
     {"a link to a pipe", false,
      [](const std::string& d) {
@@ -245,27 +258,37 @@ const LinkCase kLinkCases[] = {
      },
      WriteAccess::kReadOnly},
     {"a link that leads nowhere", false,
-     [](const std::string& d) { Link(d, "victim.txt", "BRASTELO.INI", 0); }, WriteAccess::kReadOnly},
+     [](const std::string& d) { Link(d, "victim.txt", "BRASTELO.INI", 0); },
+     WriteAccess::kReadOnly},
     {"a link planted by another user", false,
-     [](const std::string& d) { Victim(d, 0, 0644), Link(d, "victim.txt", "BRASTELO.INI", kNobody); },
+     [](const std::string& d) {
+       Victim(d, 0, 0644);
+       Link(d, "victim.txt", "BRASTELO.INI", kNobody);
+     },
      WriteAccess::kReadOnly},
     {"another user's link in the middle of the chain", false,
      [](const std::string& d) {
-       Victim(d, 0, 0644), Link(d, "victim.txt", "middle", kNobody);
+       Victim(d, 0, 0644);
+       Link(d, "victim.txt", "middle", kNobody);
        Link(d, "middle", "BRASTELO.INI", 0);
      },
      WriteAccess::kReadOnly},
     {"a link planted by root to one of the user's files", true,
-     [](const std::string& d) { Victim(d, kNobody, 0644), Link(d, "victim.txt", "BRASTELO.INI", 0); },
+     [](const std::string& d) {
+       Victim(d, kNobody, 0644);
+       Link(d, "victim.txt", "BRASTELO.INI", 0);
+     },
      WriteAccess::kReadOnly},
     {"the user's link to another user's file, writable by all", true,
      [](const std::string& d) {
-       Victim(d, 0, 0666), Link(d, "victim.txt", "BRASTELO.INI", kNobody);
+       Victim(d, 0, 0666);
+       Link(d, "victim.txt", "BRASTELO.INI", kNobody);
      },
      WriteAccess::kReadOnly},
     {"the user's link to the user's file", true,
      [](const std::string& d) {
-       Victim(d, kNobody, 0644), Link(d, "victim.txt", "BRASTELO.INI", kNobody);
+       Victim(d, kNobody, 0644);
+       Link(d, "victim.txt", "BRASTELO.INI", kNobody);
      },
      WriteAccess::kWritable},
     {"another user's file the user may not write, in a folder open to all", true,

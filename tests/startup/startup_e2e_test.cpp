@@ -227,7 +227,8 @@ TEST_F(StartupRun, AUtf16SettingsFileIsReadAndSavedBackAsUtf16) {
     for (char c : ascii) out += {c, '\0'};
     return out;
   };
-  EXPECT_EQ(saved.find(wide("[STANDARD]\r\nProgramDebug=1\r\nNavn=") + "\xC5\0"s + wide("se\r\n")), 2u)
+  const std::string first = wide("[STANDARD]\r\nProgramDebug=1\r\nNavn=") + "\xC5\0"s + wide("se\r\n");
+  EXPECT_EQ(saved.find(first), 2u)
       << "what the user wrote comes first, unchanged";
   EXPECT_NE(saved.find(wide("etc_folder=")), std::string::npos);
 }
