@@ -27,16 +27,14 @@ void TSlettForm::FormShow() {
     form_->Close();
     return;
   }
-  std::string F = platform::ParamStr(1);
-  if (F.find('%') != std::string::npos) {
-    F = F.size() < 2 ? std::string() : F.substr(1, F.size() - 2);
-    F = platform::GetEnv(F);
-  }
+  // As the OS holds it: a name the code page cannot write still names its own folder.
+  platform::OsPath F = platform::ParamPath(1);
+  if (F.Contains('%')) F = platform::GetEnvPath(F.WithoutEnds());
   // Never turned into a lone separator, which would name the root.
-  if (F.empty()) throw std::runtime_error("Ingen mappe å tømme: argumentet gir en tom mappe.");
-  if (F.back() != platform::kPathDelim) F += platform::kPathDelim;
+  if (F.Empty()) throw std::runtime_error("Ingen mappe å tømme: argumentet gir en tom mappe.");
+  if (!F.EndsWith(platform::kPathDelim)) F += std::string(1, platform::kPathDelim);
   if (platform::DirectoryExists(F)) {
-    TopFolder = F;
+    TopFolder = F.Text();
     Scan(F);
     form_->Close();
   }
@@ -62,7 +60,7 @@ void LogPath(const char* Message, const std::string& folder, const std::string& 
 }
 }  // namespace
 
-void TSlettForm::Scan(const std::string& Folder) {
+void TSlettForm::Scan(const platform::OsPath& Folder) {
   // Depth first without recursion on the machine stack: each level is a frame, and the
   // frames share one path buffer whose prefixes are the folder texts of the levels.
   struct Frame {
@@ -71,7 +69,7 @@ void TSlettForm::Scan(const std::string& Folder) {
     bool have = false;   // `entry` holds the current entry
     platform::DirEntry entry;
   };
-  std::string path = Folder;
+  std::string path = Folder.Text();
   std::vector<Frame> stack;
 
   auto enter = [&](std::unique_ptr<platform::OpenFolder> dir) {
@@ -88,7 +86,7 @@ void TSlettForm::Scan(const std::string& Folder) {
     ServeMessages();
   };
 
-  enter(platform::OpenFolder::Open(path));
+  enter(platform::OpenFolder::Open(Folder));
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (!frame.have) {
@@ -97,11 +95,11 @@ void TSlettForm::Scan(const std::string& Folder) {
       if (path != TopFolder) {
         bool removed;
         if (stack.size() > 1) {
+          // The parent's current entry is still the one this level was entered by.
           Frame& parent = stack[stack.size() - 2];
-          std::string name = path.substr(parent.length, path.size() - parent.length - 1);
-          removed = parent.dir && parent.dir->RemoveSub(name);
+          removed = parent.dir && parent.dir->RemoveSub(parent.entry);
         } else {
-          removed = platform::RemoveDir(path);
+          removed = platform::RemoveDir(Folder);
         }
         if (!removed) LogPath("FEIL under sletting av mappen ", path);
       }
@@ -125,7 +123,7 @@ void TSlettForm::Scan(const std::string& Folder) {
       path += name;
       path += platform::kPathDelim;
       if (BeforeDescend) BeforeDescend(path);
-      enter(frame.dir->OpenSub(name));
+      enter(frame.dir->OpenSub(frame.entry));
       continue;  // `frame` may have moved; the parent advances when the child is done
     }
     advance(frame);

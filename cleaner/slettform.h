@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ospath.h"
 #include "ui/form.h"
 #include "ui/label.h"
 
@@ -17,8 +18,9 @@ class TSlettForm {
 
   void FormShow();
   // Empties Folder (ending with the separator) depth first; removes every folder it empties
-  // except the one whose text equals TopFolder.
-  void Scan(const std::string& Folder);
+  // except the one whose text equals TopFolder. Folder is taken as the OS holds it; the log
+  // and the label get its text.
+  void Scan(const platform::OsPath& Folder);
   void DeleteTemporaryFiles();
 
   ui::Label& Label1;

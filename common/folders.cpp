@@ -4,6 +4,7 @@
 #include "common/textfil.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "ui/message_box.h"
 
 namespace {
 
@@ -28,7 +29,16 @@ bool EndsWithDelim(const std::string& path) {
 
 std::string MakerFolder() {
   const char delim = platform::kPathDelim;
-  return platform::RoamingAppDataFolder() + delim + "Brastelo" + delim;
+  bool unrepresentable = false;
+  const std::string appdata = platform::RoamingAppDataFolder(&unrepresentable);
+  // The settings file and the folder names are ANSI text, which cannot name this folder:
+  // said once, and no folder is made under a look-alike name (a "?" never names a folder).
+  static bool reported = false;
+  if (unrepresentable && !reported) {
+    reported = true;
+    ui::MessageBox("Programdatamappen kan ikke skrives i tegnsettet: " + appdata, "FEIL");
+  }
+  return appdata + delim + "Brastelo" + delim;
 }
 
 std::string GetFolder(const std::string& name) {

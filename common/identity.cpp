@@ -71,9 +71,11 @@ std::string ReadIPAddress() {
   return kNoAddress;
 }
 
-std::string ReadSpoolFolder() { return ReadText(kPrintersKey, "DefaultSpoolDirectory"); }
+platform::OsPath ReadSpoolFolder() {
+  return platform::RegReadPath(kPrintersKey, "DefaultSpoolDirectory");
+}
 
-std::string ReadTempFolder() { return platform::GetEnv("TEMP"); }
+platform::OsPath ReadTempFolder() { return platform::GetEnvPath(std::string("TEMP")); }
 
 void LogLoginBanner() {
   LogLine("LOGIN: " + ReadLogonUser() + "  node: " + ReadComputerName() + "." + ReadDomain() +

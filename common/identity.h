@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+#include "platform/ospath.h"
+
 // Set once by the start-up from "-ip", at most 15 characters; ReadIPAddress returns it when it
 // is not empty.
 extern std::string IpOverride;
@@ -13,8 +15,9 @@ std::string ReadLogonUser();
 std::string ReadComputerName();
 std::string ReadDomain();
 std::string ReadIPAddress();
-std::string ReadSpoolFolder();
-std::string ReadTempFolder();
+// The two folders as the OS holds them, for the sweep.
+platform::OsPath ReadSpoolFolder();
+platform::OsPath ReadTempFolder();
 
 // "LOGIN: <user>  node: <computer>.<domain> IP:<address>" as one log line.
 void LogLoginBanner();

@@ -5,25 +5,33 @@
 
 namespace platform {
 namespace {
-std::vector<std::string>& Args() {
-  static std::vector<std::string> args;
+std::vector<OsPath>& Args() {
+  static std::vector<OsPath> args;
   return args;
 }
 }  // namespace
 
-const std::vector<std::string>& StoredArgs() { return Args(); }
+const std::vector<OsPath>& StoredArgs() { return Args(); }
 
-void SetCommandLine(const std::vector<std::string>& args) {
+void SetCommandLine(const std::vector<OsPath>& args) {
   auto& stored = Args();
   stored.clear();
   for (std::size_t i = 0; i < args.size(); ++i)
-    if (i == 0 || !args[i].empty()) stored.push_back(args[i]);
+    if (i == 0 || !args[i].Empty()) stored.push_back(args[i]);
+}
+
+void SetCommandLine(const std::vector<std::string>& args) {
+  SetCommandLine(std::vector<OsPath>(args.begin(), args.end()));
 }
 
 int ParamCount() { return Args().empty() ? 0 : static_cast<int>(Args().size()) - 1; }
 
 std::string ParamStr(int index) {
   if (index == 0) return ExePath();
+  return ParamPath(index).Text();
+}
+
+OsPath ParamPath(int index) {
   if (index < 0 || index >= static_cast<int>(Args().size())) return {};
   return Args()[index];
 }

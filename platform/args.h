@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/ospath.h"
+
 namespace platform {
 
 // As SetCommandLine kept them: the program as given first, then the non-empty arguments.
-const std::vector<std::string>& StoredArgs();
+const std::vector<OsPath>& StoredArgs();
 
 }  // namespace platform

@@ -2,18 +2,20 @@
 
 namespace platform {
 
-std::vector<std::string> SplitCommandLine(const std::string& line) {
-  std::vector<std::string> args;
+namespace {
+template <class Char>
+std::vector<std::basic_string<Char>> Split(const std::basic_string<Char>& line) {
+  std::vector<std::basic_string<Char>> args;
   std::size_t i = 0;
   const std::size_t n = line.size();
-  auto blank = [](char c) { return c == ' ' || c == '\t'; };
+  auto blank = [](Char c) { return c == Char(' ') || c == Char('\t'); };
   while (i < n) {
     while (i < n && blank(line[i])) ++i;
     if (i >= n) break;
-    std::string arg;
+    std::basic_string<Char> arg;
     bool quoted = false;
     for (; i < n && (quoted || !blank(line[i])); ++i) {
-      if (line[i] == '"')
+      if (line[i] == Char('"'))
         quoted = !quoted;
       else
         arg += line[i];
@@ -23,5 +25,10 @@ std::vector<std::string> SplitCommandLine(const std::string& line) {
   }
   return args;
 }
+}  // namespace
+
+std::vector<std::string> SplitCommandLine(const std::string& line) { return Split(line); }
+
+std::vector<std::wstring> SplitCommandLine(const std::wstring& line) { return Split(line); }
 
 }  // namespace platform

@@ -9,5 +9,8 @@ namespace platform {
 // quotes; a backslash is an ordinary character (so "C:\Temp\" stays C:\Temp\). An argument
 // that is only "" gives nothing. The first element is the program as written.
 std::vector<std::string> SplitCommandLine(const std::string& line);
+// The same for the system's wide command line, where no character of the code page can be
+// mistaken for a quote or a blank.
+std::vector<std::wstring> SplitCommandLine(const std::wstring& line);
 
 }  // namespace platform

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ospath.h"
+
 namespace platform {
 
 #ifdef _WIN32
@@ -22,6 +24,7 @@ enum : std::uint32_t {
 };
 
 bool DirectoryExists(const std::string& path);
+bool DirectoryExists(const OsPath& path);  // at any length
 // True only for an existing entry that is not a folder.
 bool FileExists(const std::string& path);
 // The name under which a file (FileExists) called name is in folder, its letter case aside as
@@ -33,6 +36,7 @@ bool ForceDirectories(const std::string& path);
 // Creates one folder level; 0 or the operating system's error number.
 int CreateDir(const std::string& path);
 bool RemoveDir(const std::string& path);
+bool RemoveDir(const OsPath& path);  // at any length
 bool DeleteFile(const std::string& path);
 // Renames without ever replacing an existing target.
 bool RenameFile(const std::string& from, const std::string& to);

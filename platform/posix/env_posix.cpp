@@ -15,7 +15,10 @@ std::string GetEnv(const std::string& name) {
 
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
 
-std::string RoamingAppDataFolder() {
+OsPath GetEnvPath(const OsPath& name) { return GetEnv(name.Text()); }
+
+std::string RoamingAppDataFolder(bool* unrepresentable) {
+  if (unrepresentable) *unrepresentable = false;
   std::string folder = GetEnv("APPDATA");
   if (!folder.empty()) return folder;
   folder = GetEnv("XDG_CONFIG_HOME");
@@ -34,7 +37,7 @@ std::string ExePath() {
   std::string buf(4096, '\0');
   ssize_t n = readlink("/proc/self/exe", buf.data(), buf.size());
   if (n > 0 && static_cast<std::size_t>(n) < buf.size()) return buf.substr(0, n);
-  return StoredArgs().empty() ? std::string() : ExpandFileName(StoredArgs()[0]);
+  return StoredArgs().empty() ? std::string() : ExpandFileName(StoredArgs()[0].Text());
 }
 
 }  // namespace platform

@@ -72,9 +72,9 @@ class PosixFolder final : public OpenFolder {
 
   bool IsOpen() const { return dir_ != nullptr; }
 
-  std::unique_ptr<OpenFolder> OpenSub(const std::string& name) override {
+  std::unique_ptr<OpenFolder> OpenSub(const DirEntry& entry) override {
     if (!dir_) return nullptr;
-    int fd = openat(dirfd(dir_), name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = openat(dirfd(dir_), entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
     auto child = std::make_unique<PosixFolder>(fd, this);
     if (!child->IsOpen()) return nullptr;
@@ -109,8 +109,8 @@ class PosixFolder final : public OpenFolder {
     return dir_ && unlinkat(dirfd(dir_), entry.name.c_str(), 0) == 0;
   }
 
-  bool RemoveSub(const std::string& name) override {
-    return dir_ && unlinkat(dirfd(dir_), name.c_str(), AT_REMOVEDIR) == 0;
+  bool RemoveSub(const DirEntry& entry) override {
+    return dir_ && unlinkat(dirfd(dir_), entry.name.c_str(), AT_REMOVEDIR) == 0;
   }
 
   // The owner's read-only folder is emptied all the same: it gets the owner's write
@@ -199,8 +199,8 @@ class PosixFolder final : public OpenFolder {
 
 }  // namespace
 
-std::unique_ptr<OpenFolder> OpenFolder::Open(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+std::unique_ptr<OpenFolder> OpenFolder::Open(const OsPath& path) {
+  int fd = open(path.Text().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
   budget = HandleBudget();
   walker = geteuid();

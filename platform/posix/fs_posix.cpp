@@ -16,6 +16,7 @@ bool DirectoryExists(const std::string& path) {
   struct stat st;
   return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
+bool DirectoryExists(const OsPath& path) { return DirectoryExists(path.Text()); }
 
 bool FileExists(const std::string& path) {
   struct stat st;
@@ -54,6 +55,7 @@ bool ForceDirectories(const std::string& path) {
 int CreateDir(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
 
 bool RemoveDir(const std::string& path) { return rmdir(path.c_str()) == 0; }
+bool RemoveDir(const OsPath& path) { return RemoveDir(path.Text()); }
 
 bool DeleteFile(const std::string& path) {
   struct stat st;

@@ -130,6 +130,11 @@ RegValue RegReadValue(const std::string& key, const std::string& name) {
   return View(RegTree::SameKey(key, kTcpipKey)).Value(key, name);
 }
 
+OsPath RegReadPath(const std::string& key, const std::string& name) {
+  RegValue value = RegReadValue(key, name);
+  return value.kind == RegValue::Kind::Text ? OsPath(value.text) : OsPath();
+}
+
 std::vector<std::string> RegSubKeys(const std::string& key) { return View(false).SubKeys(key); }
 
 }  // namespace platform

@@ -2,44 +2,67 @@
 
 #include "platform/cmdline.h"
 #include "platform/env.h"
+#include "platform/win32/ansi.h"
 #include "platform/win32/win.h"
 
 namespace platform {
 
-std::string GetEnv(const std::string& name) {
-  if (name.empty()) return {};
-  std::string value(256, '\0');
+OsPath GetEnvPath(const OsPath& name) {
+  if (name.Empty()) return {};
+  std::wstring value(256, L'\0');
   for (;;) {
-    SetLastError(0);
-    DWORD n = GetEnvironmentVariableA(name.c_str(), value.data(), static_cast<DWORD>(value.size()));
+    DWORD n = GetEnvironmentVariableW(name.Wide().c_str(), value.data(),
+                                      static_cast<DWORD>(value.size()));
     if (n == 0) return {};  // not set, or set to the empty text
     if (n < value.size()) {
       value.resize(n);
-      return value;
+      return OsPath::FromWide(std::move(value));
     }
-    value.assign(n, '\0');  // n counts the terminating NUL here
+    value.assign(n, L'\0');  // n counts the terminating NUL here
   }
 }
 
 unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
 
-std::string RoamingAppDataFolder() { return GetEnv("APPDATA"); }
+std::string GetEnv(const std::string& name) { return GetEnvPath(name).Text(); }
+
+std::string RoamingAppDataFolder(bool* unrepresentable) {
+  if (unrepresentable) *unrepresentable = false;
+  OsPath folder = GetEnvPath(std::string("APPDATA"));
+  if (Representable(folder.Wide())) return folder.Text();
+  // The short form is ASCII where the file system keeps one.
+  DWORD size = GetShortPathNameW(folder.Wide().c_str(), nullptr, 0);
+  if (size > 0) {
+    std::wstring shortened(size, L'\0');
+    DWORD n = GetShortPathNameW(folder.Wide().c_str(), shortened.data(), size);
+    if (n > 0 && n < size) {
+      shortened.resize(n);
+      if (Representable(shortened)) return ToAnsi(shortened);
+    }
+  }
+  if (unrepresentable) *unrepresentable = true;
+  return folder.Text();
+}
 
 void SetCommandLine(int, char**) {
   // The C runtime's argv follows other rules (a backslash before a quote escapes it); the
-  // system's own splitting of the raw command line decides.
-  const char* line = GetCommandLineA();
-  SetCommandLine(SplitCommandLine(line ? line : ""));
+  // system's own splitting of the wide command line decides. Split as ANSI text, a best-fit
+  // character could turn into a quote or a blank and change what the arguments are.
+  const wchar_t* line = GetCommandLineW();
+  std::vector<OsPath> args;
+  for (std::wstring& arg : SplitCommandLine(std::wstring(line ? line : L"")))
+    args.push_back(OsPath::FromWide(std::move(arg)));
+  SetCommandLine(args);
 }
 
 std::string ExePath() {
-  std::string buf(MAX_PATH, '\0');
+  std::wstring buf(MAX_PATH, L'\0');
   for (;;) {
-    DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
+    DWORD n = GetModuleFileNameW(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
     if (n == 0) return {};
     if (n < buf.size()) {
       buf.resize(n);
-      return buf;
+      return ToAnsi(buf);
     }
     buf.resize(buf.size() * 2);
   }

@@ -2,6 +2,7 @@
 
 #include "platform/folder.h"
 #include "platform/fs.h"
+#include "platform/win32/ansi.h"
 #include "platform/win32/entry_attr.h"
 #include "platform/win32/win.h"
 
@@ -10,29 +11,32 @@ namespace {
 
 static_assert(kWinReparsePoint == FILE_ATTRIBUTE_REPARSE_POINT);
 
-// The attributes of the entry itself, a link not followed.
-DWORD OwnAttributes(const std::string& path) { return GetFileAttributesA(path.c_str()); }
+// A listed name the walk may act on: one name within this folder, never a step up or aside.
+bool OwnName(const std::wstring& name) {
+  return !name.empty() && name != L"." && name != L".." &&
+         name.find_first_of(L"\\/") == std::wstring::npos;
+}
 
-// A folder by its path text. While it is open a handle on the folder itself is held without
-// delete sharing, so it cannot be renamed away and replaced by a link under the walk.
+// A folder by its wide path in the "\\?\" form, so neither its length nor a name's trailing
+// dot or blank stands in the way. While it is open a handle on the folder itself is held
+// without delete sharing, so it cannot be renamed away and replaced by a link under the walk.
 class Win32Folder final : public OpenFolder {
  public:
-  Win32Folder(std::string path, HANDLE pin) : path_(std::move(path)), pin_(pin) {}
+  Win32Folder(std::wstring path, HANDLE pin) : path_(std::move(path)), pin_(pin) {}
 
   ~Win32Folder() override {
     if (find_ != INVALID_HANDLE_VALUE) FindClose(find_);
     if (pin_ != INVALID_HANDLE_VALUE) CloseHandle(pin_);
   }
 
-  static std::unique_ptr<Win32Folder> Make(const std::string& text, bool allow_link) {
-    std::string path = text;
+  static std::unique_ptr<Win32Folder> Make(std::wstring path, bool allow_link) {
     if (path.empty()) return nullptr;
-    if (path.back() != '\\' && path.back() != '/') path += '\\';
-    DWORD a = OwnAttributes(path);
+    if (path.back() != L'\\') path += L'\\';
+    DWORD a = GetFileAttributesW(path.c_str());
     if (a == INVALID_FILE_ATTRIBUTES || !(a & FILE_ATTRIBUTE_DIRECTORY)) return nullptr;
     if (!allow_link && (a & FILE_ATTRIBUTE_REPARSE_POINT)) return nullptr;
     DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (allow_link ? 0 : FILE_FLAG_OPEN_REPARSE_POINT);
-    HANDLE pin = CreateFileA(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
+    HANDLE pin = CreateFileW(path.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, flags,
                              nullptr);
     if (pin != INVALID_HANDLE_VALUE) {
@@ -45,50 +49,55 @@ class Win32Folder final : public OpenFolder {
         return nullptr;
       }
     }
-    // Without the pin (a file system that refuses it) the folder is still listed by its text.
+    // Without the pin (a file system that refuses it) the folder is still listed by its path.
     return std::make_unique<Win32Folder>(std::move(path), pin);
   }
 
-  std::unique_ptr<OpenFolder> OpenSub(const std::string& name) override {
-    return Make(path_ + name, false);
+  std::unique_ptr<OpenFolder> OpenSub(const DirEntry& entry) override {
+    if (!OwnName(entry.wide)) return nullptr;
+    return Make(path_ + entry.wide, false);
   }
 
   bool Next(DirEntry& entry) override {
-    WIN32_FIND_DATAA data;
+    WIN32_FIND_DATAW data;
     if (!started_) {
       started_ = true;
-      find_ = FindFirstFileA((path_ + "*.*").c_str(), &data);
+      find_ = FindFirstFileW((path_ + L"*.*").c_str(), &data);
       if (find_ == INVALID_HANDLE_VALUE) return false;
     } else {
-      if (find_ == INVALID_HANDLE_VALUE || !FindNextFileA(find_, &data)) return false;
+      if (find_ == INVALID_HANDLE_VALUE || !FindNextFileW(find_, &data)) return false;
     }
-    entry.name = data.cFileName;
+    entry.wide = data.cFileName;
+    entry.name = ToAnsi(entry.wide);
+    // Only the listing's own entries may read as "." or "..", whatever the code page does.
+    if ((entry.name == "." || entry.name == "..") && entry.wide != L"." && entry.wide != L"..")
+      entry.name.assign(entry.name.size(), '?');
     entry.attr = EntryAttributes(data.dwFileAttributes);
     return true;
   }
 
   bool DeleteEntry(const DirEntry& entry) override {
-    if (entry.attr & faReadOnly) ClearAttributes(entry.name);
-    std::string path = path_ + entry.name;
-    DWORD a = OwnAttributes(path);
+    if (!OwnName(entry.wide)) return false;
+    const std::wstring path = path_ + entry.wide;
+    if (entry.attr & faReadOnly) ClearAttributes(path);
+    DWORD a = GetFileAttributesW(path.c_str());
     if (a != INVALID_FILE_ATTRIBUTES && IsFolderLink(a))
-      return RemoveDirectoryA(path.c_str()) != 0;  // the link goes, its target stays
-    return DeleteFileA(path.c_str()) != 0;
+      return RemoveDirectoryW(path.c_str()) != 0;  // the link goes, its target stays
+    return DeleteFileW(path.c_str()) != 0;
   }
 
-  bool RemoveSub(const std::string& name) override {
-    return RemoveDirectoryA((path_ + name).c_str()) != 0;
+  bool RemoveSub(const DirEntry& entry) override {
+    return OwnName(entry.wide) && RemoveDirectoryW((path_ + entry.wide).c_str()) != 0;
   }
 
  private:
-  bool ClearAttributes(const std::string& name) {
-    std::string path = path_ + name;
-    DWORD a = OwnAttributes(path);
+  static bool ClearAttributes(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
     if (a == INVALID_FILE_ATTRIBUTES) return false;
     if (!(a & FILE_ATTRIBUTE_REPARSE_POINT))
-      return SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
+      return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
     // A link's own attributes, through a handle on the link itself.
-    HANDLE h = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES,
+    HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES,
                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
                            nullptr);
@@ -100,7 +109,7 @@ class Win32Folder final : public OpenFolder {
     return ok;
   }
 
-  std::string path_;  // ends with a separator
+  std::wstring path_;  // the "\\?\" form, ending with a separator
   HANDLE pin_;
   HANDLE find_ = INVALID_HANDLE_VALUE;
   bool started_ = false;
@@ -108,9 +117,10 @@ class Win32Folder final : public OpenFolder {
 
 }  // namespace
 
-std::unique_ptr<OpenFolder> OpenFolder::Open(const std::string& path) {
+std::unique_ptr<OpenFolder> OpenFolder::Open(const OsPath& path) {
   // The folder the user named is taken as named, a link to a folder included.
-  return Win32Folder::Make(path, true);
+  if (path.Empty()) return nullptr;
+  return Win32Folder::Make(LongPath(path.Wide()), true);
 }
 
 }  // namespace platform

@@ -1,4 +1,5 @@
 #include "platform/fs.h"
+#include "platform/win32/ansi.h"
 #include "platform/win32/win.h"
 
 namespace platform {
@@ -11,6 +12,12 @@ DWORD Attributes(const std::string& path) {
 
 bool DirectoryExists(const std::string& path) {
   DWORD a = Attributes(path);
+  return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool DirectoryExists(const OsPath& path) {
+  if (path.Empty()) return false;
+  DWORD a = GetFileAttributesW(LongPath(path.Wide()).c_str());
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
@@ -41,6 +48,9 @@ int CreateDir(const std::string& path) {
 }
 
 bool RemoveDir(const std::string& path) { return RemoveDirectoryA(path.c_str()) != 0; }
+bool RemoveDir(const OsPath& path) {
+  return !path.Empty() && RemoveDirectoryW(LongPath(path.Wide()).c_str()) != 0;
+}
 
 bool DeleteFile(const std::string& path) { return DeleteFileA(path.c_str()) != 0; }
 

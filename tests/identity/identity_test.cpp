@@ -235,11 +235,11 @@ TEST_F(Identity, BannerUsesTheRawLogonUser) {
 TEST_F(Identity, SystemFoldersAsStored) {
   UseRegistry(
       {{kPrintersKey, {Sz("DefaultSpoolDirectory", "C:\\WINDOWS\\system32\\spool\\PRINTERS")}}});
-  EXPECT_EQ(ReadSpoolFolder(), "C:\\WINDOWS\\system32\\spool\\PRINTERS");
+  EXPECT_EQ(ReadSpoolFolder().Text(), "C:\\WINDOWS\\system32\\spool\\PRINTERS");
   SetEnv("TEMP", "/tmp/x");
-  EXPECT_EQ(ReadTempFolder(), "/tmp/x");
+  EXPECT_EQ(ReadTempFolder().Text(), "/tmp/x");
   SetEnv("TEMP", std::nullopt);
-  EXPECT_EQ(ReadTempFolder(), "");
+  EXPECT_EQ(ReadTempFolder().Text(), "");
 }
 
 TEST_F(Identity, UnexpandedSpoolFolderAndLongValuesUncut) {
@@ -247,7 +247,8 @@ TEST_F(Identity, UnexpandedSpoolFolderAndLongValuesUncut) {
   const std::string name(300, 'B');
   UseRegistry({{kPrintersKey, {ExpandSz("DefaultSpoolDirectory", spool)}},
                {kComputerKey, {Sz("ComputerName", name)}}});
-  EXPECT_EQ(ReadSpoolFolder(), spool) << "the spool folder has no limit and is not expanded";
+  EXPECT_EQ(ReadSpoolFolder().Text(), spool)
+      << "the spool folder has no limit and is not expanded";
   EXPECT_EQ(ReadComputerName(), name.substr(0, 255));
 }
 
@@ -276,7 +277,7 @@ TEST_F(Identity, UnreadableFileIsAnEmptyView) {
   for (const std::string& path : {dir_ / "missing.reg", dir_.path()}) {
     SetEnv("BRASTELO_REGISTRY", path);
     EXPECT_EQ(Banner(), "LOGIN: ola  node: . IP:") << path;
-    EXPECT_EQ(ReadSpoolFolder(), "");
+    EXPECT_EQ(ReadSpoolFolder().Text(), "");
   }
 }
 
@@ -293,7 +294,7 @@ TEST_F(Identity, HostView) {
   EXPECT_EQ(ReadLogonUser(), "ola");
 
   EXPECT_FALSE(platform::RegKeyExists("System\\CurrentControlSet\\Control\\Print\\Printers"));
-  EXPECT_EQ(ReadSpoolFolder(), "");
+  EXPECT_EQ(ReadSpoolFolder().Text(), "");
 
   const std::regex dotted(R"(\d{1,3}\.\d{1,3}\.\d{1,3}\.\d{1,3})");
   for (const std::string& name : platform::RegSubKeys(kIfsKey)) {

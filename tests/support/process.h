@@ -23,6 +23,11 @@ struct ProcessOptions {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
 
+#ifdef _WIN32
+// The arguments as the system's wide command line carries them, any name included.
+ProcessResult RunProcessW(const std::vector<std::wstring>& argv, const ProcessOptions& options);
+#endif
+
 // The built cleaner with these arguments.
 ProcessResult RunCleaner(const std::vector<std::string>& args, const ProcessOptions& options);
 

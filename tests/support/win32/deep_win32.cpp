@@ -3,52 +3,44 @@
 #include <stdexcept>
 
 #include "tests/support/deep.h"
+#include "tests/support/win32/wide.h"
 
 namespace testing_support {
 
 namespace {
-// Paths past the classic limit go through the "\\?\" form, which takes them whole.
-std::string Long(const std::string& path) {
-  char buf[MAX_PATH * 4];
-  DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
-  std::string full = n > 0 && n < sizeof buf ? std::string(buf, n) : path;
-  for (char& c : full)
-    if (c == '/') c = '\\';
-  return "\\\\?\\" + full;
-}
-
-long CountUnder(const std::string& folder) {
-  WIN32_FIND_DATAA d;
-  HANDLE f = FindFirstFileA((folder + "\\*").c_str(), &d);
+long CountUnder(const std::wstring& folder) {
+  WIN32_FIND_DATAW d;
+  HANDLE f = FindFirstFileW((folder + L"\\*").c_str(), &d);
   if (f == INVALID_HANDLE_VALUE) return 0;
   long n = 0;
   do {
-    std::string name = d.cFileName;
-    if (name == "." || name == "..") continue;
+    std::wstring name = d.cFileName;
+    if (name == L"." || name == L"..") continue;
     ++n;
     if ((d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
         !(d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-      n += CountUnder(folder + "\\" + name);
-  } while (FindNextFileA(f, &d));
+      n += CountUnder(folder + L"\\" + name);
+  } while (FindNextFileW(f, &d));
   FindClose(f);
   return n;
 }
 }  // namespace
 
 void MakeDeepTree(const std::string& root, int depth, const std::string& name) {
-  std::string path = Long(root);
+  std::wstring path = LongForm(Wide(root));
+  const std::wstring level = Wide(name);
   for (int i = 0; i < depth; ++i) {
-    path += "\\" + name;
-    if (!CreateDirectoryA(path.c_str(), nullptr)) throw std::runtime_error("deep tree");
+    path += L"\\" + level;
+    if (!CreateDirectoryW(path.c_str(), nullptr)) throw std::runtime_error("deep tree");
   }
-  HANDLE h = CreateFileA((path + "\\f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  HANDLE h = CreateFileW((path + L"\\f").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
 }
 
 long CountEntries(const std::string& root) {
-  std::string path = Long(root);
-  if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) return -1;
+  std::wstring path = LongForm(Wide(root));
+  if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return -1;
   return CountUnder(path);
 }
 

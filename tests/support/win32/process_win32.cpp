@@ -4,39 +4,40 @@
 #include <thread>
 
 #include "tests/support/process.h"
+#include "tests/support/win32/wide.h"
 
 namespace testing_support {
 
 namespace {
 // Quoted the way the system splits a command line: double quotes keep blanks together.
-std::string Quote(const std::string& arg) {
-  if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
-  return "\"" + arg + "\"";
+std::wstring Quote(const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
+  return L"\"" + arg + L"\"";
 }
 
-// The test's environment with the options applied, as a block for CreateProcessA.
-std::string EnvironmentBlock(const ProcessOptions& options) {
-  std::map<std::string, std::string> vars;  // upper-case name -> "Name=value"
-  auto upper = [](std::string s) {
-    for (char& c : s)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// The test's environment with the options applied, as a block for CreateProcessW.
+std::wstring EnvironmentBlock(const ProcessOptions& options) {
+  std::map<std::wstring, std::wstring> vars;  // upper-case name -> "Name=value"
+  auto upper = [](std::wstring s) {
+    for (wchar_t& c : s)
+      if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
     return s;
   };
-  char* env = GetEnvironmentStringsA();
-  for (const char* p = env; p && *p; p += lstrlenA(p) + 1) {
-    std::string entry = p;
-    auto eq = entry.find('=', 1);
-    if (eq != std::string::npos) vars[upper(entry.substr(0, eq))] = entry;
+  wchar_t* env = GetEnvironmentStringsW();
+  for (const wchar_t* p = env; p && *p; p += lstrlenW(p) + 1) {
+    std::wstring entry = p;
+    auto eq = entry.find(L'=', 1);
+    if (eq != std::wstring::npos) vars[upper(entry.substr(0, eq))] = entry;
   }
-  if (env) FreeEnvironmentStringsA(env);
-  for (const auto& name : options.unset) vars.erase(upper(name));
-  for (const auto& [k, v] : options.env) vars[upper(k)] = k + "=" + v;
-  std::string block;
+  if (env) FreeEnvironmentStringsW(env);
+  for (const auto& name : options.unset) vars.erase(upper(Wide(name)));
+  for (const auto& [k, v] : options.env) vars[upper(Wide(k))] = Wide(k) + L"=" + Wide(v);
+  std::wstring block;
   for (const auto& [k, entry] : vars) {
     block += entry;
-    block += '\0';
+    block += L'\0';
   }
-  block += '\0';
+  block += L'\0';
   return block;
 }
 
@@ -48,6 +49,12 @@ void Drain(HANDLE pipe, std::string* out) {
 }  // namespace
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  std::vector<std::wstring> wide;
+  for (const auto& a : argv) wide.push_back(Wide(a));
+  return RunProcessW(wide, options);
+}
+
+ProcessResult RunProcessW(const std::vector<std::wstring>& argv, const ProcessOptions& options) {
   ProcessResult result;
   if (argv.empty()) return result;
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
@@ -61,19 +68,20 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   SetHandleInformation(out_r, HANDLE_FLAG_INHERIT, 0);
   SetHandleInformation(err_r, HANDLE_FLAG_INHERIT, 0);
 
-  std::string line;
-  for (const auto& a : argv) line += (line.empty() ? "" : " ") + Quote(a);
-  std::string env = EnvironmentBlock(options);
-  STARTUPINFOA si{};
+  std::wstring line;
+  for (const auto& a : argv) line += (line.empty() ? L"" : L" ") + Quote(a);
+  std::wstring env = EnvironmentBlock(options);
+  std::wstring cwd = Wide(options.cwd);
+  STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   si.hStdOutput = out_w;
   si.hStdError = err_w;
   PROCESS_INFORMATION pi{};
-  BOOL started = CreateProcessA(argv[0].c_str(), line.data(), nullptr, nullptr, TRUE, 0,
-                                env.data(), options.cwd.empty() ? nullptr : options.cwd.c_str(),
-                                &si, &pi);
+  BOOL started = CreateProcessW(argv[0].c_str(), line.data(), nullptr, nullptr, TRUE,
+                                CREATE_UNICODE_ENVIRONMENT, env.data(),
+                                cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
   CloseHandle(out_w);
   CloseHandle(err_w);
   if (!started) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/support/tempdir.h"
+#include "tests/support/win32/wide.h"
 
 namespace testing_support {
 
@@ -26,7 +27,48 @@ std::string FullPath(const std::string& path) {
   DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
   return n > 0 && n < sizeof buf ? std::string(buf, n) : path;
 }
+
+void RemoveTreeW(const std::wstring& path) {
+  DWORD a = GetFileAttributesW(path.c_str());
+  if (a == INVALID_FILE_ATTRIBUTES) return;
+  SetFileAttributesW(path.c_str(), a & FILE_ATTRIBUTE_DIRECTORY ? FILE_ATTRIBUTE_DIRECTORY
+                                                                : FILE_ATTRIBUTE_NORMAL);
+  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
+    DeleteFileW(path.c_str());
+    return;
+  }
+  // A link to a folder goes as a link; what it points to is left alone.
+  if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    WIN32_FIND_DATAW d;
+    HANDLE f = FindFirstFileW((path + L"\\*").c_str(), &d);
+    if (f != INVALID_HANDLE_VALUE) {
+      do {
+        std::wstring name = d.cFileName;
+        if (name != L"." && name != L"..") RemoveTreeW(path + L"\\" + name);
+      } while (FindNextFileW(f, &d));
+      FindClose(f);
+    }
+  }
+  RemoveDirectoryW(path.c_str());
+}
 }  // namespace
+
+std::wstring LongForm(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  std::wstring full(size, L'\0');
+  DWORD n = size ? GetFullPathNameW(path.c_str(), size, full.data(), nullptr) : 0;
+  full = n > 0 && n < size ? full.substr(0, n) : path;
+  return L"\\\\?\\" + full;
+}
+
+std::wstring Wide(const std::string& ansi) {
+  if (ansi.empty()) return {};
+  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
+  return wide;
+}
 
 TempDir::TempDir() {
   char buf[MAX_PATH + 1];
@@ -38,20 +80,24 @@ TempDir::TempDir(const std::string& base) { path_ = Unique(FullPath(base)); }
 
 TempDir::~TempDir() { RemoveTree(path_); }
 
-void WriteFile(const std::string& path, const std::string& content) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write " + path);
+void WriteFileW(const std::wstring& path, const std::string& content) {
+  HANDLE h = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot write a file");
   DWORD written = 0;
   BOOL ok = content.empty() ||
             ::WriteFile(h, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
   CloseHandle(h);
-  if (!ok || written != content.size()) throw std::runtime_error("cannot write " + path);
+  if (!ok || written != content.size()) throw std::runtime_error("cannot write a file");
 }
 
-std::string ReadFile(const std::string& path) {
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+void WriteFile(const std::string& path, const std::string& content) {
+  WriteFileW(Wide(path), content);
+}
+
+std::string ReadFileW(const std::wstring& path) {
+  HANDLE h = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return {};
   std::string data;
   char buf[65536];
@@ -61,8 +107,16 @@ std::string ReadFile(const std::string& path) {
   return data;
 }
 
-bool Exists(const std::string& path) {
-  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+std::string ReadFile(const std::string& path) { return ReadFileW(Wide(path)); }
+
+bool ExistsW(const std::wstring& path) {
+  return GetFileAttributesW(LongForm(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool Exists(const std::string& path) { return ExistsW(Wide(path)); }
+
+void MakeDirW(const std::wstring& path) {
+  if (!CreateDirectoryW(LongForm(path).c_str(), nullptr)) throw std::runtime_error("cannot make a folder");
 }
 
 void MakeDirs(const std::string& path) {
@@ -78,28 +132,6 @@ void MakeDirs(const std::string& path) {
     throw std::runtime_error("cannot make " + path);
 }
 
-void RemoveTree(const std::string& path) {
-  DWORD a = GetFileAttributesA(path.c_str());
-  if (a == INVALID_FILE_ATTRIBUTES) return;
-  SetFileAttributesA(path.c_str(), a & FILE_ATTRIBUTE_DIRECTORY ? FILE_ATTRIBUTE_DIRECTORY
-                                                                : FILE_ATTRIBUTE_NORMAL);
-  if (!(a & FILE_ATTRIBUTE_DIRECTORY)) {
-    DeleteFileA(path.c_str());
-    return;
-  }
-  // A link to a folder goes as a link; what it points to is left alone.
-  if (!(a & FILE_ATTRIBUTE_REPARSE_POINT)) {
-    WIN32_FIND_DATAA d;
-    HANDLE f = FindFirstFileA((path + "\\*").c_str(), &d);
-    if (f != INVALID_HANDLE_VALUE) {
-      do {
-        std::string name = d.cFileName;
-        if (name != "." && name != "..") RemoveTree(path + "\\" + name);
-      } while (FindNextFileA(f, &d));
-      FindClose(f);
-    }
-  }
-  RemoveDirectoryA(path.c_str());
-}
+void RemoveTree(const std::string& path) { RemoveTreeW(LongForm(Wide(path))); }
 
 }  // namespace testing_support
