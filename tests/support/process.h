@@ -17,6 +17,9 @@ struct ProcessOptions {
   std::string cwd;                           // empty: the test's own
   std::map<std::string, std::string> env;    // set on top of the test's environment
   std::vector<std::string> unset;            // removed from it
+#ifdef _WIN32
+  std::map<std::wstring, std::wstring> wide_env;  // set last, for values no code page holds
+#endif
   int timeout_seconds = 60;
   int uid = -1, gid = -1;                    // run as this user when set (tests run as root)
 };

@@ -14,6 +14,7 @@
 #include "platform/fs.h"
 #include "tests/support/deep.h"
 #include "tests/support/process.h"
+#include "tests/support/regview.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/walk_fixture.h"
 #include "tests/support/win32/wide.h"
@@ -197,6 +198,41 @@ TEST_F(WindowsCommandLine, APercentNameIsLookedUpWithItsWideName) {
   EXPECT_TRUE(ExistsW(folder));
   EXPECT_FALSE(ExistsW(folder + L"\\f.txt"));
   EXPECT_TRUE(Has(Log(), " Sletter " + work.path() + "\\????\\f.txt\r\n")) << Log();
+}
+
+TEST_F(WindowsCommandLine, TheSweepTakesTempWindirAndTheSpoolFolderInTheirWideForms) {
+  TestRegistry registry(home / "keys.reg");  // the printers key is given back afterwards
+  registry.Write({});
+  const std::wstring base = Wide(work.path());
+  const std::wstring temp = base + L"\\Врем TEMP", windir = base + L"\\Ωindows",
+                     spool = base + L"\\Спул";
+  for (const std::wstring& dir : {temp, windir, windir + L"\\temp", spool}) MakeDirW(dir);
+  const std::wstring files[] = {temp + L"\\日本.txt", windir + L"\\temp\\f", spool + L"\\😀.spl"};
+  for (const std::wstring& file : files) WriteFileW(file, "x");
+  HKEY key;
+  const wchar_t* printers = L"System\\CurrentControlSet\\Control\\Print\\Printers";
+  ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, printers, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  const DWORD bytes = static_cast<DWORD>((spool.size() + 1) * sizeof(wchar_t));
+  RegSetValueExW(key, L"DefaultSpoolDirectory", 0, REG_SZ,
+                 reinterpret_cast<const BYTE*>(spool.c_str()), bytes);
+  RegCloseKey(key);
+
+  ProcessOptions o;
+  o.cwd = home.path();
+  o.env = {{"APPDATA", home / "appdata"}};
+  o.unset = {"TEMP", "TMP", "WINDIR"};
+  o.wide_env = {{L"TEMP", temp}, {L"WINDIR", windir}};
+  auto r = RunProcessW({Wide(CLEANER_EXE)}, o);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  for (const std::wstring& file : files) EXPECT_FALSE(ExistsW(file));
+  for (const std::wstring& dir : {temp, windir + L"\\temp", spool}) EXPECT_TRUE(ExistsW(dir));
+  const std::string log = Log();
+  for (std::string line : {" Sletter " + work.path() + "\\???? TEMP\\??.txt\r\n",
+                           " Sletter " + work.path() + "\\?indows\\temp\\f\r\n",
+                           " Sletter " + work.path() + "\\????\\?.spl\r\n"})
+    EXPECT_TRUE(Has(log, line)) << line << log;
 }
 
 // The maker folder under an application-data folder the code page cannot write.

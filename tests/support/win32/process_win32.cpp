@@ -32,6 +32,7 @@ std::wstring EnvironmentBlock(const ProcessOptions& options) {
   if (env) FreeEnvironmentStringsW(env);
   for (const auto& name : options.unset) vars.erase(upper(Wide(name)));
   for (const auto& [k, v] : options.env) vars[upper(Wide(k))] = Wide(k) + L"=" + Wide(v);
+  for (const auto& [k, v] : options.wide_env) vars[upper(k)] = k + L"=" + v;
   std::wstring block;
   for (const auto& [k, entry] : vars) {
     block += entry;
