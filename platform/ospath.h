@@ -11,8 +11,9 @@ namespace platform {
 class OsPath {
  public:
   OsPath() = default;
-  // A text of the program's own (ANSI on Windows): the path that text names exactly.
-  OsPath(const std::string& text);  // NOLINT(google-explicit-constructor)
+  // Implicit on purpose: a text of the program's own (ANSI on Windows) names its path
+  // exactly, as every ANSI character has its wide one.
+  OsPath(const std::string& text);
 #ifdef _WIN32
   static OsPath FromWide(std::wstring wide);
   const std::wstring& Wide() const { return wide_; }
@@ -20,7 +21,7 @@ class OsPath {
 
   const std::string& Text() const { return text_; }
   bool Empty() const { return text_.empty(); }
-  // Tests and appends ASCII characters only.
+  // `c` is an ASCII character.
   bool Contains(char c) const;
   bool EndsWith(char c) const;
   // Without its first and its last character, whatever they are (a character beyond

@@ -74,7 +74,8 @@ class PosixFolder final : public OpenFolder {
 
   std::unique_ptr<OpenFolder> OpenSub(const DirEntry& entry) override {
     if (!dir_) return nullptr;
-    int fd = openat(dirfd(dir_), entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int fd = openat(dirfd(dir_), entry.name.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
     auto child = std::make_unique<PosixFolder>(fd, this);
     if (!child->IsOpen()) return nullptr;

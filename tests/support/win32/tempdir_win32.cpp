@@ -116,7 +116,8 @@ bool ExistsW(const std::wstring& path) {
 bool Exists(const std::string& path) { return ExistsW(Wide(path)); }
 
 void MakeDirW(const std::wstring& path) {
-  if (!CreateDirectoryW(LongForm(path).c_str(), nullptr)) throw std::runtime_error("cannot make a folder");
+  if (!CreateDirectoryW(LongForm(path).c_str(), nullptr))
+    throw std::runtime_error("cannot make a folder");
 }
 
 void MakeDirs(const std::string& path) {
