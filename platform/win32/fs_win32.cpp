@@ -70,24 +70,27 @@ bool SetAttributes(const std::string& path, std::uint32_t attr) {
   return SetFileAttributesA(path.c_str(), attr == 0 ? FILE_ATTRIBUTE_NORMAL : attr) != 0;
 }
 
+// Both read the current folder, which may lie under a name the code page cannot write: its
+// text gets "?" there, never a best-fit look-alike that could name another folder.
 std::string CurrentDir() {
-  DWORD n = GetCurrentDirectoryA(0, nullptr);
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
   if (n == 0) return ".";
-  std::string buf(n, '\0');
-  n = GetCurrentDirectoryA(n, buf.data());
+  std::wstring buf(n, L'\0');
+  n = GetCurrentDirectoryW(n, buf.data());
   buf.resize(n < buf.size() ? n : 0);
-  return buf;
+  return ToAnsi(buf);
 }
 
 std::string ExpandFileName(const std::string& path) {
   if (path.empty()) return CurrentDir();
-  DWORD n = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  const std::wstring wide = FromAnsi(path);
+  DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return path;
-  std::string buf(n, '\0');
-  n = GetFullPathNameA(path.c_str(), n, buf.data(), nullptr);
+  std::wstring buf(n, L'\0');
+  n = GetFullPathNameW(wide.c_str(), n, buf.data(), nullptr);
   if (n == 0 || n >= buf.size()) return path;
   buf.resize(n);
-  return buf;
+  return ToAnsi(buf);
 }
 
 }  // namespace platform

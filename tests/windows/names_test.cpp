@@ -235,6 +235,24 @@ TEST_F(WindowsCommandLine, TheSweepTakesTempWindirAndTheSpoolFolderInTheirWideFo
     EXPECT_TRUE(Has(log, line)) << line << log;
 }
 
+// A current folder under a name the code page lacks: its text is the "?" form, which names
+// nothing, and never the look-alike beside it (where a settings file could be found).
+TEST(WindowsCurrentFolder, ItsTextHasQuestionMarksAndNoLookAlike) {
+  TempDir home;
+  MakeDirs(home / "L\xF3" "dz");
+  const std::wstring folder = Wide(home.path()) + L"\\Łódź";
+  MakeDirW(folder);
+  DWORD n = GetCurrentDirectoryW(0, nullptr);
+  std::wstring saved(n, L'\0');
+  saved.resize(GetCurrentDirectoryW(n, saved.data()));
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+  const std::string current = platform::CurrentDir();
+  const std::string expanded = platform::ExpandFileName("BRASTELO.INI");
+  SetCurrentDirectoryW(saved.c_str());
+  EXPECT_EQ(current, home.path() + "\\?\xF3" "d?");
+  EXPECT_EQ(expanded, home.path() + "\\?\xF3" "d?\\BRASTELO.INI");
+}
+
 // The maker folder under an application-data folder the code page cannot write.
 class WindowsAppData : public ::testing::Test {
  protected:
