@@ -4,10 +4,18 @@
 add_compile_options(-fexec-charset=CP1252 -DWIN32_LEAN_AND_MEAN -DNOMINMAX -D_WIN32_WINNT=0x0601)
 # One self-contained executable: no MinGW runtime DLLs beside it.
 add_link_options(-static)
+# The header names the oldest Windows the program loads on: it imports functions that exist from
+# Vista (6.0) on, which the linker's default of 4.0 would hide until a call fails.
+add_link_options(-Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,0)
+# The shipped build carries no debug sections; the test builds keep them for the debugger.
+option(CLEANER_STRIP "Link the programs without debug sections and symbols" OFF)
+if(CLEANER_STRIP)
+  add_link_options(-s)
+endif()
 
-if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_PROCESSOR STREQUAL "x86_64")
-  # Test binaries run under 64-bit Wine; scripts/test-windows keeps one wineserver alive
-  # for the whole run and gives every build folder its own fresh prefix.
+if(CMAKE_CROSSCOMPILING)
+  # Test binaries run under Wine (scripts/wine-run picks the 64- or 32-bit loader); without
+  # scripts/test-windows, which shares one prefix, every build folder has its own.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/scripts/wine-run)
 endif()
 

@@ -4,14 +4,18 @@
 namespace ui {
 namespace {
 
-// The kind's standard glyph, 16 by 16: a green tick for OK, a red cross for Cancel. An icon
-// carries its own mask, so the button's face shows around the strokes.
+// The kind's standard glyph, 16 by 16 at 96 pixels per inch and drawn larger, not stretched,
+// on a denser screen: a green tick for OK, a red cross for Cancel. An icon carries its own
+// mask, so the button's face shows around the strokes.
 HICON MakeGlyph(ButtonKind kind) {
-  constexpr int kSize = 16;
-  const POINT tick[] = {{3, 8}, {6, 11}, {12, 4}};
-  const POINT cross[][2] = {{{4, 4}, {12, 12}}, {{12, 4}, {4, 12}}};
+  const int ppi = ScreenPixelsPerInch();
+  auto px = [ppi](int designed) { return MulDiv(designed, ppi, 96); };
+  const int kSize = px(16);
+  const POINT tick[] = {{px(3), px(8)}, {px(6), px(11)}, {px(12), px(4)}};
+  const POINT cross[][2] = {{{px(4), px(4)}, {px(12), px(12)}},
+                            {{px(12), px(4)}, {px(4), px(12)}}};
   auto strokes = [&](HDC dc, COLORREF colour) {
-    HPEN pen = CreatePen(PS_SOLID, 3, colour);
+    HPEN pen = CreatePen(PS_SOLID, px(3), colour);
     HGDIOBJ old = SelectObject(dc, pen);
     if (kind == ButtonKind::OK) {
       Polyline(dc, tick, 3);

@@ -58,14 +58,15 @@ HWND MakeChild(Form& form, const char* window_class, const std::string& text, DW
   if (id == 0) id = impl.next_id++;
   if (d.tabOrder >= 0) style |= WS_TABSTOP;
   HWND hwnd = CreateWindowExA(0, window_class, text.c_str(), WS_CHILD | WS_VISIBLE | style,
-                              d.left, d.top, d.width, d.height, impl.hwnd,
+                              impl.Scale(d.left), impl.Scale(d.top), impl.Scale(d.width),
+                              impl.Scale(d.height), impl.hwnd,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleA(nullptr), nullptr);
   if (!hwnd) throw std::runtime_error("cannot create the control " + d.name);
   SendMessageA(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(impl.font), FALSE);
   SetWindowSubclass(hwnd, ControlProc, 1, reinterpret_cast<DWORD_PTR>(&form));
   impl.named.emplace_back(d.name, hwnd);
-  if (d.align != Align::None) impl.aligned.push_back({hwnd, d.align, d.height});
+  if (d.align != Align::None) impl.aligned.push_back({hwnd, d.align, impl.Scale(d.height)});
   return hwnd;
 }
 

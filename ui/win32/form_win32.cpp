@@ -183,6 +183,13 @@ void SetTabOrder(Form& form, const FormDesc& desc) {
 
 const char* FormClassName() { return kFormClass; }
 
+int ScreenPixelsPerInch() {
+  HDC screen = GetDC(nullptr);
+  int ppi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+  if (screen) ReleaseDC(nullptr, screen);
+  return ppi > 0 ? ppi : 96;
+}
+
 HWND Form::Impl::Named(const std::string& name) const {
   if (name.empty()) return nullptr;
   for (const auto& [n, w] : named)
@@ -208,11 +215,12 @@ void Form::Impl::Relayout() {
 Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) {
   RegisterFormClass();
   impl_->owner = this;
+  impl_->ppi = ScreenPixelsPerInch();
   DWORD style, ex;
   StylesFor(desc, style, ex);
-  int w = desc.width, h = desc.height;
+  int w = impl_->Scale(desc.width), h = impl_->Scale(desc.height);
   if (desc.clientSize) {
-    RECT r{0, 0, desc.width, desc.height};
+    RECT r{0, 0, w, h};
     AdjustWindowRectEx(&r, style, FALSE, ex);
     w = r.right - r.left;
     h = r.bottom - r.top;
@@ -220,7 +228,7 @@ Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) 
   impl_->hwnd = CreateWindowExA(ex, kFormClass, desc.caption.c_str(), style, desc.left, desc.top,
                                 w, h, nullptr, nullptr, GetModuleHandleA(nullptr), this);
   if (!impl_->hwnd) throw std::runtime_error("cannot create the window " + desc.name);
-  impl_->font = CreateFontA(desc.font.height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+  impl_->font = CreateFontA(impl_->Scale(desc.font.height), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, desc.font.name.c_str());
   SendMessageA(impl_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);

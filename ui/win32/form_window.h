@@ -20,6 +20,9 @@ bool NoVisibleDesktop();
 // Serves one message the way the window loop does; keys go the dialog way in a form.
 bool DispatchToForm(MSG& msg);
 
+// The screen's pixels per inch (the program is DPI aware, so this is the real figure).
+int ScreenPixelsPerInch();
+
 // The window class of every form.
 const char* FormClassName();
 // Makes a control window of a form, with the form's font, the common sub-class that tracks the
@@ -30,6 +33,9 @@ HWND MakeChild(Form& form, const char* window_class, const std::string& text, DW
 struct Form::Impl {
   Form* owner = nullptr;
   HWND hwnd = nullptr;
+  // Forms are designed at 96 pixels per inch; sizes, places and the font grow with the screen's.
+  int ppi = 96;
+  int Scale(int designed) const { return MulDiv(designed, ppi, 96); }
   HFONT font = nullptr;
   bool in_show = false;
   bool closed_in_show = false;

@@ -63,7 +63,7 @@ std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, Form& form) {
   impl->hwnd = MakeChild(form, STATUSCLASSNAMEA, "", CCS_BOTTOM, d);
   std::vector<std::string> texts;
   for (const auto& p : d.panels) {
-    impl->widths.push_back(p.width);
+    impl->widths.push_back(form.impl().Scale(p.width));
     texts.push_back(p.text);
     impl->alignments.push_back(p.alignment);
   }
