@@ -62,7 +62,10 @@ TEST_F(FileSizes, MeasureOnlyFilesThatOpenForReadingAndWriting) {
 }
 
 TEST_F(FileSizes, LocalFileOf2GiBOrMoreHasNoSize) {
-  for (std::uintmax_t size : {std::uintmax_t(2147483647), std::uintmax_t(2147483648)}) {
+  // Past 4 GiB a size kept in 32 bits (a 32-bit build's size_t, the low half of the system's
+  // figure) would wrap to a small one.
+  for (std::uintmax_t size : {std::uintmax_t(2147483647), std::uintmax_t(2147483648),
+                              std::uintmax_t(4294967296) + 5}) {
     std::string path = dir / ("sparse" + std::to_string(size));
     WriteFile(path, "");
     std::filesystem::resize_file(path, size);  // sparse: no disk space used
