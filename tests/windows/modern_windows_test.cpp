@@ -4,6 +4,7 @@
 // the same factor, and no text is cut.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -88,8 +89,11 @@ TEST_F(ModernWindows, FormsGrowWithTheScreenAndKeepTheirTextWhole) {
       EXPECT_NEAR(client.right, Grown(desc.width), 1);
       EXPECT_NEAR(client.bottom, Grown(desc.height), 1);
     } else {
-      EXPECT_NEAR(outer.right - outer.left, Grown(desc.width), 1);
-      EXPECT_NEAR(outer.bottom - outer.top, Grown(desc.height), 1);
+      // No window grows past the screen and its frame (the test display may be narrow).
+      EXPECT_NEAR(outer.right - outer.left,
+                  std::min(Grown(desc.width), GetSystemMetrics(SM_CXMAXTRACK)), 1);
+      EXPECT_NEAR(outer.bottom - outer.top,
+                  std::min(Grown(desc.height), GetSystemMetrics(SM_CYMAXTRACK)), 1);
     }
     LOGFONTA font{};
     GetObjectA(form.impl().font, sizeof font, &font);
