@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/app.h"
+#include "tests/support/win32/manifest.h"
 #include "ui/bitbtn.h"
 #include "ui/form.h"
 #include "ui/win32/form_window.h"
@@ -57,16 +58,10 @@ TEST(BitBtnGlyph, OkAndCancelShowTheirGlyphBesideTheCaption) {
 }
 
 TEST(BitBtnGlyph, TheProgramAsksForCommonControls6) {
-  // The manifest is resource 1 of type RT_MANIFEST in the executable.
-  HMODULE exe = LoadLibraryExA(CLEANER_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_TRUE(exe) << CLEANER_EXE;
-  HRSRC res = FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-  ASSERT_TRUE(res);
-  std::string text(static_cast<const char*>(LockResource(LoadResource(exe, res))),
-                   SizeofResource(exe, res));
+  const std::string text = testing_support::ProgramManifest(CLEANER_EXE);
+  ASSERT_FALSE(text.empty()) << CLEANER_EXE;
   EXPECT_NE(text.find("Microsoft.Windows.Common-Controls"), std::string::npos);
   EXPECT_NE(text.find("version=\"6.0.0.0\""), std::string::npos);
-  FreeLibrary(exe);
 }
 
 }  // namespace

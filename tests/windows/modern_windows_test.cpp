@@ -11,6 +11,7 @@
 
 #include "cleaner/slettform.h"
 #include "tests/support/app.h"
+#include "tests/support/win32/manifest.h"
 #include "transfer/ftpform.h"
 #include "transfer/inputform.h"
 #include "transfer/serveroppsett.h"
@@ -178,13 +179,8 @@ TEST_F(ModernWindows, TheProgramIsToldTheRealWindowsVersion) {
 // Elevation and virtualization cannot be seen under Wine; the shipped program's manifest says
 // it runs as its invoker, with no redirected writes.
 TEST_F(ModernWindows, TheProgramRunsAsItsInvoker) {
-  HMODULE exe = LoadLibraryExA(CLEANER_EXE, nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_TRUE(exe) << CLEANER_EXE;
-  HRSRC res = FindResourceA(exe, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-  ASSERT_TRUE(res);
-  std::string text(static_cast<const char*>(LockResource(LoadResource(exe, res))),
-                   SizeofResource(exe, res));
-  FreeLibrary(exe);
+  const std::string text = testing_support::ProgramManifest(CLEANER_EXE);
+  ASSERT_FALSE(text.empty()) << CLEANER_EXE;
   EXPECT_NE(text.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"),
             std::string::npos);
   EXPECT_NE(text.find(">true</dpiAware>"), std::string::npos);
