@@ -157,8 +157,9 @@ TEST_F(ModernWindows, FormsGrowWithTheScreenAndKeepTheirTextWhole) {
             SIZE text = TextExtent(w, c.panels[i].text);
             EXPECT_LE(text.cx, panel.right - panel.left) << "panel " << i;
             EXPECT_LE(text.cy, panel.bottom - panel.top) << "panel " << i;
-            if (i + 1 < c.panels.size())
+            if (i + 1 < c.panels.size()) {
               EXPECT_NEAR(panel.right - panel.left, Grown(c.panels[i].width), 2) << "panel " << i;
+            }
           }
           break;
         case ui::ControlKind::ProgressBar: break;
