@@ -10,6 +10,7 @@
 
 #include "tests/dialogs/modal.h"
 #include "tests/support/app.h"
+#include "ui/application.h"
 #include "ui/bitbtn.h"
 #include "ui/edit.h"
 #include "ui/form.h"
@@ -57,7 +58,8 @@ ui::FormDesc FormWithButtons() {
 class HandlerError : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_support::TestApplication();
+    // The cases answer the forms themselves, modal ones included.
+    testing_support::TestApplication().SetDriven(true);
     ui::SetMessageSink([this](const std::string& text, const std::string&) {
       boxes.push_back(text);
     });
