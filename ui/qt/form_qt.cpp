@@ -53,14 +53,28 @@ QFont FontFor(const FontDesc& desc) {
 // A repaint of a window that the system has not exposed yet paints nothing: a form shown
 // before blocking work would stay blank (with no window manager, unmapped) until the work
 // ends. Waits a moment for the exposure, so the repaints made during the work reach the screen.
-void WaitExposed(QWidget* w) {
+// Only an exposure that arrives after the show counts: a form hidden a moment ago still reads
+// as exposed until the system's news of the hide has been served.
+class ExposeWatch : public QObject {
+ public:
+  bool seen = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Expose) seen = true;
+    return false;
+  }
+};
+
+void WaitExposed(QWidget* w, ExposeWatch& watch) {
   Application* app = Application::Instance();
   QWindow* window = w->windowHandle();
   if (!window || (app && app->Headless())) return;
   QDeadlineTimer deadline(1000);
-  while (!window->isExposed() && !deadline.hasExpired()) {
+  auto exposed = [&] { return watch.seen && window->isExposed(); };
+  while (!exposed() && !deadline.hasExpired()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!window->isExposed()) QThread::msleep(2);
+    if (!exposed()) QThread::msleep(2);
   }
   QCoreApplication::processEvents();  // the first paint
 }
@@ -211,8 +225,15 @@ void Form::Show() {
   FormWidget* w = impl_->widget;
   if (w->isVisible() || impl_->in_show) return;
   if (!PrepareShow(*this, desc_)) return;
+  ExposeWatch watch;
+  QWindow* before = w->windowHandle();
+  if (before) before->installEventFilter(&watch);
+  else watch.seen = true;  // a first showing: no exposure of an earlier showing to mistake
   w->show();
-  WaitExposed(w);
+  if (QWindow* window = w->windowHandle()) {
+    WaitExposed(w, watch);
+    window->removeEventFilter(&watch);
+  }
 }
 
 void Form::Hide() { impl_->widget->hide(); }
