@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   platform::SetCommandLine(argc, argv);
   platform::InitLocale();
   XmlDataStartup();
-  CommonStartup();
+  if (!CommonStartup()) return 0;
 
   {
     ui::Application app(argc, argv);

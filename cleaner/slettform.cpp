@@ -1,5 +1,6 @@
 #include "cleaner/slettform.h"
 
+#include <cstdio>
 #include <stdexcept>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/env.h"
 #include "platform/folder.h"
 #include "platform/fs.h"
+#include "platform/shown.h"
 #include "ui/application.h"
 #include "ui/cursor.h"
 
@@ -45,22 +47,32 @@ void ServeMessages() {
   if (auto* app = ui::Application::Instance()) app->KeepResponsive();
 }
 
-// Logs Message followed by a path, its control characters shown as "?" as a terminal
-// listing shows them: a name holding CR or LF must not write a line of its own.
+// Logs Message followed by a path shown as a terminal listing shows it: a name holding CR,
+// LF or a bidirectional override must not write a line of its own or turn the line around.
 void LogPath(const char* Message, const std::string& folder, const std::string& name = {}) {
-  std::string line = Message;
-  std::size_t start = line.size();
-  line += folder;
-  line += name;
-  for (std::size_t i = start; i < line.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c < 32 || c == 127) line[i] = '?';
-  }
+  LogLine(Message + platform::ShownText(folder + name));
+}
+
+// Said in the log and where a script that started the program reads it.
+void RefuseFolder(const std::string& folder) {
+  const std::string line =
+      "FEIL: Mappen " + platform::ShownText(folder) + " er en beskyttet systemmappe og blir ikke tømt.";
   LogLine(line);
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
 }
 }  // namespace
 
-void TSlettForm::Scan(const platform::OsPath& Folder) {
+void TSlettForm::Scan(const platform::OsPath& Folder,
+                      const std::function<bool(const std::string& resolved)>& accept) {
+  std::unique_ptr<platform::OpenFolder> top = platform::OpenFolder::Open(Folder);
+  if (!top) return;
+  if (accept && !accept(top->ResolvedPath())) return;
+  if (top->Protected()) {
+    RefuseFolder(Folder.Text());
+    return;
+  }
+
   // Depth first without recursion on the machine stack: each level is a frame, and the
   // frames share one path buffer whose prefixes are the folder texts of the levels.
   struct Frame {
@@ -86,7 +98,7 @@ void TSlettForm::Scan(const platform::OsPath& Folder) {
     ServeMessages();
   };
 
-  enter(platform::OpenFolder::Open(Folder));
+  enter(std::move(top));
   while (!stack.empty()) {
     Frame& frame = stack.back();
     if (!frame.have) {

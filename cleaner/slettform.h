@@ -19,8 +19,12 @@ class TSlettForm {
   void FormShow();
   // Empties Folder (ending with the separator) depth first; removes every folder it empties
   // except the one whose text equals TopFolder. Folder is taken as the OS holds it; the log
-  // and the label get its text.
-  void Scan(const platform::OsPath& Folder);
+  // and the label get its text. A folder that cannot be opened logs nothing. `accept`, when
+  // given, decides on the open folder's resolved path (links and ".." resolved) before
+  // anything is logged or deleted; a folder that is never emptied (the root of the file
+  // system, ...) is then refused with a "FEIL: " line and a line on standard error.
+  void Scan(const platform::OsPath& Folder,
+            const std::function<bool(const std::string& resolved)>& accept = nullptr);
   void DeleteTemporaryFiles();
 
   ui::Label& Label1;

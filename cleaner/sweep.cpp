@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "cleaner/slettform.h"
 #include "common/folders.h"
 #include "common/identity.h"
@@ -6,28 +8,33 @@
 #include "platform/textcase.h"
 
 namespace {
-bool NamesTemporaryFolder(const platform::OsPath& candidate, const char* word) {
-  const std::string& text = candidate.Text();
-  return text.size() > 3 && platform::UpperCase(text).find(word) != std::string::npos;
+// The test looks at the folder the walk would empty, not at the text that names it: ".."
+// and links could make "/TEMP/.." or "/my-temp" (a link) name any folder.
+std::function<bool(const std::string&)> NamesTemporaryFolder(const char* word) {
+  return [word](const std::string& resolved) {
+    return resolved.size() > 3 && platform::UpperCase(resolved).find(word) != std::string::npos;
+  };
 }
 }  // namespace
 
 void TSlettForm::DeleteTemporaryFiles() {
   const std::string delim(1, platform::kPathDelim);
   // The folders as the OS holds them, so a name the code page cannot write is still swept.
-  auto sweep = [this](const platform::OsPath& folder) {
+  // A folder that does not exist is skipped without a line.
+  auto sweep = [this](const platform::OsPath& folder,
+                      const std::function<bool(const std::string&)>& accept = nullptr) {
     TopFolder = folder.Text();
-    Scan(folder);
+    Scan(folder, accept);
   };
 
-  platform::OsPath candidate = GetFolder("tmp");
-  if (NamesTemporaryFolder(candidate, "TMP")) sweep(candidate);
+  sweep(GetFolder("tmp"), NamesTemporaryFolder("TMP"));
+  sweep(ReadTempFolder() + delim, NamesTemporaryFolder("TEMP"));
 
-  candidate = ReadTempFolder() + delim;
-  if (NamesTemporaryFolder(candidate, "TEMP")) sweep(candidate);
-
-  candidate = platform::GetEnvPath(std::string("WINDIR")) + (delim + "temp" + delim);
-  if (platform::DirectoryExists(candidate)) sweep(candidate);
+  // Unset, empty or relative, WINDIR would name a "temp" folder of the current drive's root
+  // or of the current folder, which is nobody's temporary folder.
+  const platform::OsPath windir = platform::GetEnvPath(std::string("WINDIR"));
+  platform::OsPath candidate = windir + (delim + "temp" + delim);
+  if (platform::IsAbsolutePath(windir) && platform::DirectoryExists(candidate)) sweep(candidate);
 
   // Tested as read, so that an empty value never becomes the lone separator.
   candidate = ReadSpoolFolder();

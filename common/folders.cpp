@@ -38,6 +38,7 @@ std::string MakerFolder() {
     reported = true;
     ui::MessageBox("Programdatamappen kan ikke skrives i tegnsettet: " + appdata, "FEIL");
   }
+  if (appdata.empty()) return {};  // no home: no folder of the program's anywhere
   return appdata + delim + "Brastelo" + delim;
 }
 

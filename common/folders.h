@@ -3,7 +3,7 @@
 #include <string>
 
 // The maker folder: the roaming application-data folder followed by "Brastelo" and the
-// separator.
+// separator; empty when the user has no home (the start-up then stops).
 std::string MakerFolder();
 
 std::string GetFolder(const std::string& name);

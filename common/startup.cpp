@@ -1,6 +1,7 @@
 #include "common/startup.h"
 
 #include <cstdint>
+#include <cstdio>
 
 #include "common/folders.h"
 #include "common/identity.h"
@@ -8,6 +9,8 @@
 #include "common/textfil.h"
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/shown.h"
+#include "platform/trust.h"
 #include "platform/textcase.h"
 #include "platform/textcut.h"
 #include "ui/message_box.h"
@@ -39,6 +42,24 @@ std::string LogFolder() {
     platform::ForceDirectories(GetFolder("log"));
   }
   return GetFolder("log");
+}
+
+// Said on standard error at once, and in the log once it has its name.
+void Distrust(const std::string& file, platform::FileTrust trust) {
+  const char* why = "den er ingen vanlig fil";
+  switch (trust) {
+    case platform::FileTrust::kOtherOwner: why = "den eies av en annen bruker"; break;
+    case platform::FileTrust::kOthersMayWrite: why = "andre enn eieren kan skrive i den"; break;
+    case platform::FileTrust::kOtherUsersLink:
+      why = "den nås gjennom en lenke som eies av en annen bruker";
+      break;
+    default: break;
+  }
+  const std::string line = "ADVARSEL: Innstillingsfilen " + platform::ShownText(file) +
+                           " i gjeldende mappe brukes ikke: " + std::string(why) + ".";
+  std::fprintf(stderr, "%s\n", line.c_str());
+  std::fflush(stderr);
+  LogLine(line);
 }
 
 }  // namespace
@@ -74,7 +95,12 @@ CommonOptions ReadCommonOptions() {
   return o;
 }
 
-void CommonStartup() {
+bool CommonStartup() {
+  // Without a home the maker folder would be made at the root of the file system.
+  if (MakerFolder().empty()) {
+    ui::MessageBox("Finner ingen hjemmemappe for brukeren; programmet gjør ingenting.", "FEIL");
+    return false;
+  }
   const CommonOptions options = ReadCommonOptions();
   if (options.debug) DebugMode = true;
   if (options.ip_given) SetIpOverride(options.ip);
@@ -84,6 +110,15 @@ void CommonStartup() {
   // Found whatever its letter case, as on Windows.
   const std::string current = platform::ExpandFileName(platform::CurrentDir());
   std::string name = platform::FindFileName(current, kIniName);
+  if (!name.empty()) {
+    // Another user's file here would steer what the program empties and where it connects.
+    const std::string file = platform::IncludeTrailingDelim(current) + name;
+    const platform::FileTrust trust = platform::TrustFile(file);
+    if (trust != platform::FileTrust::kTrusted) {
+      Distrust(file, trust);
+      name.clear();
+    }
+  }
   if (!name.empty()) {
     IniFolder = platform::IncludeTrailingDelim(current);
   } else {
@@ -124,6 +159,7 @@ void CommonStartup() {
     LogLine("BRUKER: " + GetProgramUser());
     LogLoginBanner();
   }
+  return true;
 }
 
 void CommonShutdown() {

@@ -20,8 +20,9 @@ struct CommonOptions {
 CommonOptions ReadCommonOptions();
 
 // Reads the options, opens the settings file, makes sure the folders exist, fixes the log's
-// name and, in debug mode, writes the start banner.
-void CommonStartup();
+// name and, in debug mode, writes the start banner. False, after a message box, when the user
+// has no home to keep the program's folders in: then nothing is to be done.
+bool CommonStartup();
 // Saves the settings file unless it is read-only and, in debug mode, logs the summary.
 void CommonShutdown();
 

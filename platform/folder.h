@@ -27,6 +27,14 @@ class OpenFolder {
   // Opens the folder the user named, resolving the text once. Null when it is no folder.
   static std::unique_ptr<OpenFolder> Open(const OsPath& path);
 
+  // A folder that is never emptied: the root of the file system; on Windows also the root of
+  // the system drive and the Windows folder. Decided on the open folder itself, so ".." and
+  // links in the text it was named by count as the walk sees them.
+  virtual bool Protected() const = 0;
+  // The folder's absolute path as the system resolves it now (links and ".." resolved), as
+  // text; empty when it cannot be told.
+  virtual std::string ResolvedPath() const = 0;
+
   // Opens the subfolder that `entry` of this folder's listing names; a link, the root of
   // another mount (a junction or mounted volume), or anything that is no real folder any
   // longer, gives null. The child may release its parent's handle while it is deep in a tree;

@@ -46,6 +46,9 @@ bool SetAttributes(const std::string& path, std::uint32_t attr);
 std::string CurrentDir();  // ends without a separator, as the OS gives it
 
 // Pure path text helpers over kPathDelim (the same on every OS).
+// Whether the text names a folder from the root: "/..." on POSIX; "X:\..." or "\\server\..."
+// on Windows (a "\..." without its drive depends on the current drive).
+bool IsAbsolutePath(const OsPath& path);
 std::string ExpandFileName(const std::string& path);  // absolute, "." and ".." resolved
 std::string ExtractFilePath(const std::string& path);  // up to and including the last separator
 std::string ExtractFileName(const std::string& path);

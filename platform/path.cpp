@@ -14,6 +14,17 @@ bool IsDelim(char c) {
 }
 }  // namespace
 
+bool IsAbsolutePath(const OsPath& path) {
+  const std::string& t = path.Text();
+#ifdef _WIN32
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (t.size() >= 3 && letter(t[0]) && t[1] == ':' && IsDelim(t[2])) return true;
+  return t.size() >= 3 && IsDelim(t[0]) && IsDelim(t[1]);
+#else
+  return !t.empty() && t[0] == '/';
+#endif
+}
+
 std::string ExtractFilePath(const std::string& path) {
   for (std::size_t i = path.size(); i > 0; --i) {
     char c = path[i - 1];

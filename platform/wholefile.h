@@ -1,5 +1,7 @@
 // Whole files: read one into memory, replace one without ever leaving it half written.
 #pragma once
+#include <cstddef>
+#include <limits>
 #include <string>
 
 namespace platform {
@@ -7,8 +9,11 @@ namespace platform {
 enum class ReadOutcome { kRead, kMissing, kFailed };
 
 // Reads the file whole into data (empty unless kRead). kMissing when there is no such file or
-// its folder is missing; kFailed when it is there but cannot be read (no right, a folder).
-ReadOutcome ReadWholeFile(const std::string& path, std::string& data);
+// its folder is missing; kFailed when it is there but cannot be read (no right, a folder),
+// is no regular file (a FIFO, a device: refused without waiting), is reached through a link
+// that is not safe to follow, or holds more than limit bytes.
+ReadOutcome ReadWholeFile(const std::string& path, std::string& data,
+                          std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 // Whether ReplaceFileContents may replace the file at path: kMissing when there is none (a
 // save creates it), kReadOnly when one is there that may not be replaced: it carries the

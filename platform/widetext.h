@@ -5,6 +5,9 @@
 
 namespace platform {
 
+// Whether the system's text is UTF-8: always on Linux; on Windows when the ANSI code page is.
+bool SystemTextIsUtf8();
+
 // False when the bytes are no text in the system's encoding; what they would not give is
 // replaced, so the result is then not the same text.
 bool SystemToUtf16(std::string_view text, std::u16string& units);

@@ -5,15 +5,14 @@
 #include <cerrno>
 
 #include "platform/datafile.h"
+#include "platform/posix/open_posix.h"
 #include "platform/posix/write_all.h"
 
 namespace platform {
 namespace {
 int OpenFd(const std::string& path, int flags) {
   int fd;
-  do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd;
+  return OpenRegularFile(path, flags, fd) == 0 ? fd : -1;
 }
 }  // namespace
 
@@ -24,8 +23,6 @@ DataFile::~DataFile() {
 bool DataFile::OpenRead(const std::string& path) {
   if (fd_ >= 0) Close();
   fd_ = OpenFd(path, O_RDONLY);
-  struct stat st;
-  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || S_ISDIR(st.st_mode))) Close();
   return fd_ >= 0;
 }
 

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "platform/folder.h"
 #include "platform/fs.h"
@@ -71,6 +73,23 @@ class PosixFolder final : public OpenFolder {
   }
 
   bool IsOpen() const { return dir_ != nullptr; }
+
+  bool Protected() const override {
+    struct stat root;
+    return stat("/", &root) != 0 || (id_.dev == root.st_dev && id_.ino == root.st_ino);
+  }
+
+  std::string ResolvedPath() const override {
+    if (!dir_) return {};
+    const std::string link = "/proc/self/fd/" + std::to_string(dirfd(dir_));
+    std::string buf(PATH_MAX, '\0');
+    ssize_t n = readlink(link.c_str(), buf.data(), buf.size());
+    // Without /proc, or for a folder deleted meanwhile, there is no path to tell.
+    if (n <= 0 || static_cast<std::size_t>(n) == buf.size() || buf[0] != '/') return {};
+    buf.resize(static_cast<std::size_t>(n));
+    if (buf.ends_with(" (deleted)")) return {};
+    return buf;
+  }
 
   std::unique_ptr<OpenFolder> OpenSub(const DirEntry& entry) override {
     if (!dir_) return nullptr;
@@ -207,7 +226,8 @@ std::unique_ptr<OpenFolder> OpenFolder::Open(const OsPath& path) {
   walker = geteuid();
   auto folder = std::make_unique<PosixFolder>(fd, nullptr);
   if (!folder->IsOpen()) return nullptr;
-  folder->MakeWritable();
+  // A folder that is never emptied is not changed either.
+  if (!folder->Protected()) folder->MakeWritable();
   return folder;
 }
 

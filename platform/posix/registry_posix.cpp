@@ -1,14 +1,12 @@
 // The HKEY_LOCAL_MACHINE view on Linux: the .reg file named by BRASTELO_REGISTRY, that file
 // alone; otherwise the few keys the identity look-ups need, taken from the host.
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <resolv.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +15,7 @@
 
 #include "platform/regfile.h"
 #include "platform/registry.h"
+#include "platform/wholefile.h"
 
 namespace platform {
 namespace {
@@ -26,30 +25,14 @@ constexpr char kTcpipKey[] = "System\\CurrentControlSet\\Services\\TCPIP\\Parame
 constexpr char kInterfacesKey[] =
     "System\\CurrentControlSet\\Services\\TCPIP\\Parameters\\Interfaces";
 // A registry export is small; anything larger is not one.
-constexpr off_t kMaxFileSize = 16 << 20;
+constexpr std::size_t kMaxFileSize = 16 << 20;
 
 RegValue Text(std::string text) { return {RegValue::Kind::Text, std::move(text)}; }
 
 // The whole file, or nothing when it is missing, unreadable, not a regular file or too large.
-std::string ReadWholeFile(const char* path) {
-  int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return {};
+std::string ReadRegistryFile(const char* path) {
   std::string data;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxFileSize) {
-    char buf[65536];
-    for (;;) {
-      ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        data.clear();
-        break;
-      }
-      if (n == 0 || data.size() + static_cast<std::size_t>(n) > kMaxFileSize) break;
-      data.append(buf, static_cast<std::size_t>(n));
-    }
-  }
-  ::close(fd);
+  ReadWholeFile(path, data, kMaxFileSize);
   return data;
 }
 
@@ -118,7 +101,7 @@ RegTree HostTree(bool with_domain) {
 // Read afresh at every look-up: the look-ups keep no state, and the file is small.
 RegTree View(bool with_domain) {
   if (const char* file = std::getenv("BRASTELO_REGISTRY"))
-    return RegTree::Parse(ReadWholeFile(file));
+    return RegTree::Parse(ReadRegistryFile(file));
   return HostTree(with_domain);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/env.h"
 #include "platform/fs.h"
+#include "platform/posix/open_posix.h"
 #include "platform/posix/write_all.h"
 #include "platform/savetemp.h"
 #include "platform/wholefile.h"
@@ -17,9 +18,6 @@
 namespace platform {
 
 namespace {
-
-// The kernel's own limit on links followed in one look-up.
-constexpr int kMaxLinks = 40;
 
 struct Resolved {
   WriteAccess access = WriteAccess::kReadOnly;
@@ -33,37 +31,28 @@ struct Resolved {
 // any file of the user's and have it overwritten.
 Resolved Resolve(const std::string& path) {
   const uid_t me = geteuid();
-  std::string current = path;
-  for (int links = 0;; ++links) {
-    struct stat st;
-    if (lstat(current.c_str(), &st) != 0) {
-      if ((errno == ENOENT || errno == ENOTDIR) && links == 0)
-        return {WriteAccess::kMissing, current, 0};
-      return {WriteAccess::kReadOnly, current, errno};
-    }
-    if (S_ISLNK(st.st_mode)) {
-      if (st.st_uid != me) return {WriteAccess::kReadOnly, current, EPERM};
-      if (links == kMaxLinks) return {WriteAccess::kReadOnly, current, ELOOP};
-      std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
-      ssize_t n = readlink(current.c_str(), to.data(), to.size());
-      if (n < 0) return {WriteAccess::kReadOnly, current, errno};
-      if (static_cast<std::size_t>(n) == to.size())
-        return {WriteAccess::kReadOnly, current, ENAMETOOLONG};
-      to.resize(static_cast<std::size_t>(n));
-      current = to.starts_with('/') ? to : ExtractFilePath(current) + to;
-      continue;
-    }
-    if (S_ISDIR(st.st_mode)) return {WriteAccess::kReadOnly, current, EISDIR};
-    if (!S_ISREG(st.st_mode)) return {WriteAccess::kReadOnly, current, EINVAL};
-    if (links > 0 && st.st_uid != me) return {WriteAccess::kReadOnly, current, EPERM};
-    // The read-only attribute holds for root too.
-    if (!(st.st_mode & S_IWUSR)) return {WriteAccess::kReadOnly, current, EACCES};
-    // Replacing asks only for the folder's right; the file's own right is what an in-place
-    // write would need, so a file the user may not write is not replaced either.
-    if (faccessat(AT_FDCWD, current.c_str(), W_OK, AT_EACCESS) != 0)
-      return {WriteAccess::kReadOnly, current, errno};
-    return {WriteAccess::kWritable, current, 0};
+  std::string target;
+  const int code = FollowLinks(path, target, [me](const std::string&, const struct stat& st) {
+    return st.st_uid == me ? 0 : EPERM;
+  });
+  if (code != 0) return {WriteAccess::kReadOnly, target, code};
+  struct stat st;
+  if (lstat(target.c_str(), &st) != 0) {
+    if ((errno == ENOENT || errno == ENOTDIR) && target == path)
+      return {WriteAccess::kMissing, target, 0};
+    return {WriteAccess::kReadOnly, target, errno};
   }
+  const bool linked = target != path;
+  if (S_ISDIR(st.st_mode)) return {WriteAccess::kReadOnly, target, EISDIR};
+  if (!S_ISREG(st.st_mode)) return {WriteAccess::kReadOnly, target, EINVAL};
+  if (linked && st.st_uid != me) return {WriteAccess::kReadOnly, target, EPERM};
+  // The read-only attribute holds for root too.
+  if (!(st.st_mode & S_IWUSR)) return {WriteAccess::kReadOnly, target, EACCES};
+  // Replacing asks only for the folder's right; the file's own right is what an in-place
+  // write would need, so a file the user may not write is not replaced either.
+  if (faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+    return {WriteAccess::kReadOnly, target, errno};
+  return {WriteAccess::kWritable, target, 0};
 }
 
 bool ProcessAlive(unsigned long pid) {
@@ -139,16 +128,11 @@ int Replace(const std::string& path, const std::string& data) {
 
 }  // namespace
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string& data) {
+ReadOutcome ReadWholeFile(const std::string& path, std::string& data, std::size_t limit) {
   data.clear();
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0)
-    return (errno == ENOENT || errno == ENOTDIR) ? ReadOutcome::kMissing : ReadOutcome::kFailed;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return ReadOutcome::kFailed;
-  }
+  int fd;
+  if (int code = OpenRegularFile(path, O_RDONLY, fd))
+    return (code == ENOENT || code == ENOTDIR) ? ReadOutcome::kMissing : ReadOutcome::kFailed;
   char buf[65536];
   bool ok = true;
   for (;;) {
@@ -156,6 +140,10 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& data) {
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
+      ok = false;
+      break;
+    }
+    if (static_cast<std::size_t>(n) > limit - data.size()) {
       ok = false;
       break;
     }

@@ -3,6 +3,8 @@
 
 namespace platform {
 
+bool SystemTextIsUtf8() { return true; }
+
 bool SystemToUtf16(std::string_view text, std::u16string& units) {
   return Utf8ToUtf16(text, units);
 }

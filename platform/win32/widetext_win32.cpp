@@ -3,6 +3,8 @@
 
 namespace platform {
 
+bool SystemTextIsUtf8() { return GetACP() == CP_UTF8; }
+
 bool SystemToUtf16(std::string_view text, std::u16string& units) {
   units.clear();
   if (text.empty()) return true;

@@ -1,6 +1,10 @@
 #include "common/folders.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +110,14 @@ TEST_F(FoldersTest, MakerFolderBinding) {
   EXPECT_EQ(MakerFolder(), maker);
   EnvVar no_appdata("APPDATA", nullptr);
 #ifdef _WIN32
-  EXPECT_EQ(MakerFolder(), "\\Brastelo\\");
+  // No APPDATA: the user's own roaming folder, never "\\Brastelo\\" at a drive's root.
+  const std::string fallback = MakerFolder();
+  EXPECT_TRUE(platform::IsAbsolutePath(fallback)) << fallback;
+  EXPECT_TRUE(fallback.ends_with("\\Brastelo\\")) << fallback;
+  for (const char* value : {"", "relative\\appdata", "\\", "C:\\", "C:\\x\\.."}) {
+    EnvVar appdata("APPDATA", value);
+    EXPECT_EQ(MakerFolder(), fallback) << value;
+  }
 #else
   {
     EnvVar xdg("XDG_CONFIG_HOME", "/x/config");
@@ -117,8 +128,16 @@ TEST_F(FoldersTest, MakerFolderBinding) {
     EnvVar home("HOME", "/home/u");
     EXPECT_EQ(MakerFolder(), "/home/u/.config/Brastelo/");
   }
+  // Empty, relative or root values are no home: the one the system keeps for the user is.
+  const std::string password_home = getpwuid(geteuid())->pw_dir;
+  ASSERT_EQ(password_home.front(), '/');
+  const std::string fallback = password_home + "/.config/Brastelo/";
   EnvVar no_home("HOME", nullptr);
-  EXPECT_EQ(MakerFolder(), "/Brastelo/");
+  EXPECT_EQ(MakerFolder(), fallback);
+  for (const char* value : {"", "relative", "./x", "/", "//", "/.", "/x/.."}) {
+    EnvVar appdata("APPDATA", value), xdg("XDG_CONFIG_HOME", value), home("HOME", value);
+    EXPECT_EQ(MakerFolder(), fallback) << "\"" << value << "\"";
+  }
 #endif
 }
 

@@ -1,0 +1,126 @@
+// The program's own files (log, settings, registry export, transfer files) as an adversary
+// leaves them: FIFOs, devices, and links planted by another user in a shared folder.
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/datafile.h"
+#include "platform/file.h"
+#include "platform/wholefile.h"
+#include "tests/support/tempdir.h"
+
+using namespace testing_support;
+
+namespace {
+
+constexpr uid_t kNobody = 65534;
+
+struct Opener {
+  const char* name;
+  std::function<bool(const std::string&)> open;  // true when the file was opened
+};
+
+const Opener kOpeners[] = {
+    {"log append", [](const std::string& p) { platform::OutFile f; return f.OpenAppend(p) == 0; }},
+    {"log rewrite", [](const std::string& p) { platform::OutFile f; return f.OpenRewrite(p) == 0; }},
+    {"data read", [](const std::string& p) { platform::DataFile f; return f.OpenRead(p); }},
+    {"data read-write", [](const std::string& p) { platform::DataFile f; return f.OpenReadWrite(p); }},
+    {"data create", [](const std::string& p) { platform::DataFile f; return f.Create(p); }},
+    {"whole read",
+     [](const std::string& p) {
+       std::string data;
+       return platform::ReadWholeFile(p, data) == platform::ReadOutcome::kRead;
+     }},
+    {"replace", [](const std::string& p) { return platform::ReplaceFileContents(p, "x"); }},
+};
+
+enum class Outcome { kOpened, kRefused, kHung, kDied };
+
+// Runs the opener in a child process, so that an open that waits or reads without end is
+// seen as such and ended instead of holding the suite.
+Outcome InChild(const Opener& opener, const std::string& path) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    alarm(20);
+    _exit(opener.open(path) ? 0 : 1);
+  }
+  for (int i = 0; i < 500; ++i) {
+    int status = 0;
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      if (!WIFEXITED(status)) return Outcome::kDied;
+      return WEXITSTATUS(status) == 0 ? Outcome::kOpened : Outcome::kRefused;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  return Outcome::kHung;
+}
+
+TEST(ProgramFiles, SpecialFilesAreRefusedWithoutWaiting) {
+  TempDir dir;
+  const std::string fifo = dir / "fifo", zero = dir / "zero", folder = dir / "folder";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+  ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+  MakeDirs(folder);
+  for (const Opener& opener : kOpeners)
+    for (const std::string& path : {fifo, zero, folder})
+      EXPECT_EQ(InChild(opener, path), Outcome::kRefused) << opener.name << " " << path;
+}
+
+TEST(ProgramFiles, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant a link as another user";
+  TempDir dir;
+  const std::string shared = dir / "shared", victim = dir / "passwd";
+  const std::string content = "root:x:0:0:root:/root:/bin/sh\n";
+  MakeDirs(shared);
+  ASSERT_EQ(chmod(shared.c_str(), 01777), 0);
+  WriteFile(victim, content);
+  // Planted by nobody: in the folder others may write, and in one only root may.
+  const std::string planted = shared + "/cleaner.log";
+  ASSERT_EQ(symlink(victim.c_str(), planted.c_str()), 0);
+  ASSERT_EQ(lchown(planted.c_str(), kNobody, kNobody), 0);
+  const std::string chained = dir / "own-link";  // root's own link leading to the planted one
+  ASSERT_EQ(symlink(planted.c_str(), chained.c_str()), 0);
+  for (const Opener& opener : kOpeners) {
+    EXPECT_EQ(InChild(opener, planted), Outcome::kRefused) << opener.name;
+    EXPECT_EQ(InChild(opener, chained), Outcome::kRefused) << opener.name;
+    EXPECT_EQ(ReadFile(victim), content) << opener.name;
+  }
+
+  // Links that are safe to follow still are: root's own link in the shared folder, and
+  // nobody's link in a folder only root may write (nobody could not have put it there).
+  const std::string own = shared + "/own.log", closed = dir / "closed.log";
+  ASSERT_EQ(symlink(victim.c_str(), own.c_str()), 0);
+  ASSERT_EQ(symlink(victim.c_str(), closed.c_str()), 0);
+  ASSERT_EQ(lchown(closed.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+  for (const std::string& path : {own, closed}) {
+    EXPECT_EQ(InChild(kOpeners[2], path), Outcome::kOpened) << path;  // data read
+    std::string data;
+    EXPECT_EQ(platform::ReadWholeFile(path, data), platform::ReadOutcome::kRead) << path;
+    EXPECT_EQ(data, content);
+  }
+}
+
+TEST(ProgramFiles, AWholeFileReadStopsAtItsLimit) {
+  TempDir dir;
+  WriteFile(dir / "f", std::string(100, 'x'));
+  std::string data;
+  EXPECT_EQ(platform::ReadWholeFile(dir / "f", data, 100), platform::ReadOutcome::kRead);
+  EXPECT_EQ(data.size(), 100u);
+  EXPECT_EQ(platform::ReadWholeFile(dir / "f", data, 99), platform::ReadOutcome::kFailed);
+  EXPECT_TRUE(data.empty());
+}
+
+}  // namespace
+#endif
