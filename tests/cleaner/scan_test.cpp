@@ -22,6 +22,7 @@
 #include "cleaner/slettform.h"
 #include "common/textfil.h"
 #include "platform/env.h"
+#include "platform/widetext.h"
 #include "tests/support/app.h"
 #include "tests/support/deep.h"
 #include "tests/support/tempdir.h"
@@ -177,6 +178,32 @@ TEST_F(ScanTest, ControlCharactersOfNamesShowAsQuestionMarksInTheLog) {
   EXPECT_NE(IndexOf(log, "Sletter mappen " + top + "S?T/"), std::string::npos);
   EXPECT_NE(IndexOf(log, "Sletter " + top + "S?T/x"), std::string::npos);
   EXPECT_EQ(ErrorCount, 0);
+}
+
+TEST_F(ScanTest, NamesThatWouldTurnOrBreakALineOrTheFilesEncodingAreShownWithQuestionMarks) {
+  // The deletion uses the real name; only the log line shows the "?" form, so the log stays
+  // valid UTF-8 and reads in the order it was written.
+  const std::vector<std::pair<std::string, std::string>> names = {
+      {"next\xc2\x85line", "next?line"},                        // U+0085 NEXT LINE
+      {"c1\xc2\x80\xc2\x9f", "c1??"},
+      {"invoice\xe2\x80\xae" "fdp.exe", "invoice?fdp.exe"},    // U+202E
+      {"\xe2\x81\xa6isolate\xe2\x81\xa9", "?isolate?"},       // U+2066, U+2069
+      {"line\xe2\x80\xa8para\xe2\x80\xa9", "line?para?"},    // U+2028, U+2029
+      {"latin1-\xe6\xf8\xe5", "latin1-???"},                  // not UTF-8
+  };
+  for (const auto& [name, shown] : names) WriteFile(work / name, "x");
+  MakeDirs(work / "dir\xc2\x85");
+  WriteFile(work / "dir\xc2\x85/f", "x");
+  Empty();
+  EXPECT_EQ(CountEntries(work.path()), 0);
+  const std::string text = ReadFile(LogFileName);
+  std::u16string units;
+  EXPECT_TRUE(platform::SystemToUtf16(text, units)) << "the log is no longer UTF-8";
+  auto log = Log();
+  for (const auto& [name, shown] : names)
+    EXPECT_NE(IndexOf(log, "Sletter " + top + shown), std::string::npos) << shown;
+  EXPECT_NE(IndexOf(log, "Sletter mappen " + top + "dir?/"), std::string::npos);
+  EXPECT_NE(IndexOf(log, "Sletter " + top + "dir?/f"), std::string::npos);
 }
 
 #endif

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <optional>
 #include <regex>
 
@@ -300,6 +301,94 @@ TEST_F(StartupRun, AnotherUsersSettingsFileIsReadOnlyToAUserWhoMayNotWriteIt) {
   ASSERT_GE(log.size(), 2u);
   EXPECT_EQ(log[log.size() - 2], "ADVARSEL: " + home / "cwd/BRASTELO.INI" +
                                      " er skrivebeskyttet og vil ikke bli lagret.");
+}
+
+// A settings file in a folder open to all may have been put there by anyone: it is used only
+// when it is the user's (or root's) own and nobody else may change it.
+TEST_F(StartupRun, ASettingsFilePlantedInASharedFolderIsNotUsed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
+  const uid_t nobody = 65534;
+  const std::string shared = home / "shared", victim = home / "victim";
+  MakeDirs(shared + "/TMP");
+  chmod(shared.c_str(), 01777);
+  chmod(home.path().c_str(), 0755);
+  MakeDirs(victim + "/sub");
+  chmod(victim.c_str(), 0700);
+  const std::string kept = "not the planter's to delete\n";
+  WriteFile(victim + "/sub/f", kept);
+  const std::string planted = "[FOLDERS]\r\ntmp_folder=" + shared + "/TMP/../../victim/\r\n";
+  const std::string ini = shared + "/BRASTELO.INI";
+  WriteFile(home / "root-owned.ini", planted);
+
+  struct Case {
+    const char* what;
+    std::function<void()> plant;
+    const char* why;
+  } cases[] = {
+      {"another user's file",
+       [&] {
+         WriteFile(ini, planted);
+         chown(ini.c_str(), nobody, nobody);
+       },
+       "den eies av en annen bruker"},
+      {"root's file that others may write",
+       [&] {
+         WriteFile(ini, planted);
+         chmod(ini.c_str(), 0666);
+       },
+       "andre enn eieren kan skrive i den"},
+      {"another user's link to root's file",
+       [&] {
+         symlink((home / "root-owned.ini").c_str(), ini.c_str());
+         lchown(ini.c_str(), nobody, nobody);
+       },
+       "den n\xc3\xa5s gjennom en lenke som eies av en annen bruker"},
+      {"a FIFO", [&] { mkfifo(ini.c_str(), 0644); }, "den er ingen vanlig fil"},
+      {"a link to /dev/zero", [&] { symlink("/dev/zero", ini.c_str()); },
+       "den er ingen vanlig fil"},
+  };
+  for (const auto& c : cases) {
+    unlink(ini.c_str());
+    c.plant();
+    ProcessOptions o;
+    o.cwd = shared;
+    o.env = {{"APPDATA", home / "appdata"}, {"HOME", home.path()}, {"TEMP", home / "temp"},
+             {"QT_QPA_PLATFORM", "offscreen"}};
+    o.env.merge(registry->Env());
+    o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "WINDIR"};
+    o.timeout_seconds = 30;
+    ProcessResult r = RunCleaner({}, o);
+    EXPECT_FALSE(r.timed_out) << c.what;
+    EXPECT_EQ(r.exit_code, 0) << c.what << ": " << r.err;
+    EXPECT_EQ(ReadFile(victim + "/sub/f"), kept) << c.what;
+    const std::string warning = "ADVARSEL: Innstillingsfilen " + ini +
+                                " i gjeldende mappe brukes ikke: " + c.why + ".";
+    EXPECT_NE(r.err.find(warning), std::string::npos) << c.what << ": " << r.err;
+    EXPECT_TRUE(Has(Log(), warning)) << c.what;
+    // The maker folder's file is the one used, and the planted one is left as it was.
+    EXPECT_NE(Ini().find("etc_folder=" + maker + "etc/\r\n"), std::string::npos) << c.what;
+    struct stat st;
+    ASSERT_EQ(lstat(ini.c_str(), &st), 0) << c.what;
+    if (S_ISREG(st.st_mode)) {
+      EXPECT_EQ(ReadFile(ini), planted) << c.what;
+    }
+  }
+}
+#endif
+
+#ifndef _WIN32
+TEST_F(StartupRun, ASweptFolderThatIsNotThereLogsNothing) {
+  RunIdle();
+  WriteFile(LogFile(), "");
+  ProcessOptions o;
+  o.cwd = home / "cwd";
+  o.env = {{"APPDATA", home / "appdata"}, {"HOME", home.path()},
+           {"TEMP", home / "no-such-TEMP"}, {"QT_QPA_PLATFORM", "offscreen"}};
+  o.env.merge(registry->Env());
+  o.unset = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_CONFIG_HOME", "WINDIR"};
+  EXPECT_EQ(RunCleaner({}, o).exit_code, 0);
+  for (const std::string& line : Log())
+    EXPECT_EQ(line.find("no-such-TEMP"), std::string::npos) << line;
 }
 #endif
 

@@ -22,7 +22,24 @@ struct ProcessOptions {
 #endif
   int timeout_seconds = 60;
   int uid = -1, gid = -1;                    // run as this user when set (tests run as root)
+#ifdef __linux__
+  // Root only: the child's "/" is this folder (see ThrowAwayRoot), in a mount namespace of its
+  // own, so a program that empties "/" empties this folder and nothing else.
+  std::string root;
+#endif
 };
+
+#ifdef __linux__
+// A folder that can stand as "/" for a child (ProcessOptions::root). It holds a marker the
+// child checks after the change of root before anything runs; the system's /usr and /etc
+// (and the folder of the program under test) are mounted into it read-only, a /proc of its
+// own too, and its own links bin, lib, ... lead there, so the program runs as usual. Mount points are never
+// entered by the walk, and a read-only mount could not be written anyway.
+std::string PrepareThrowAwayRoot(const std::string& folder);
+// Whether nothing is mounted at or below folder in this process's view, so that removing it
+// can only remove what it holds.
+bool NothingMountedBelow(const std::string& folder);
+#endif
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
 
