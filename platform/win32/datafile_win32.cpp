@@ -1,4 +1,5 @@
 #include "platform/datafile.h"
+#include "platform/win32/open_win32.h"
 #include "platform/win32/win.h"
 
 namespace platform {
@@ -9,9 +10,8 @@ HANDLE H(void* h) { return static_cast<HANDLE>(h); }
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 void* Open(const std::string& path, DWORD access, DWORD disposition) {
-  HANDLE h = CreateFileA(path.c_str(), access, kShareAll, nullptr, disposition,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  return h == INVALID_HANDLE_VALUE ? nullptr : h;
+  HANDLE h;
+  return OpenRegularFile(path, access, kShareAll, disposition, h) == 0 ? h : nullptr;
 }
 }  // namespace
 

@@ -2,8 +2,11 @@
 
 #include "platform/cmdline.h"
 #include "platform/env.h"
+#include "platform/fs.h"
 #include "platform/win32/ansi.h"
 #include "platform/win32/win.h"
+
+#include <shlobj.h>
 
 namespace platform {
 
@@ -26,9 +29,29 @@ unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
 
 std::string GetEnv(const std::string& name) { return GetEnvPath(name).Text(); }
 
+namespace {
+// A folder APPDATA may name for the program's own files: from a drive or a share (a relative
+// one, or "\\x" without its drive, would depend on where the program starts), not a root.
+bool UsableHome(const OsPath& folder) {
+  if (!IsAbsolutePath(folder)) return false;
+  const std::string full = ExpandFileName(folder.Text());
+  return full.size() > 3;
+}
+
+// The user's own roaming folder as the profile keeps it, for when APPDATA gives none.
+OsPath ProfileAppData() {
+  wchar_t buf[MAX_PATH + 1] = {};
+  if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, buf) != S_OK)
+    return {};
+  return OsPath::FromWide(buf);
+}
+}  // namespace
+
 std::string RoamingAppDataFolder(bool* unrepresentable) {
   if (unrepresentable) *unrepresentable = false;
   OsPath folder = GetEnvPath(std::string("APPDATA"));
+  if (!UsableHome(folder)) folder = ProfileAppData();
+  if (!UsableHome(folder)) return {};
   if (Representable(folder.Wide())) return folder.Text();
   // The short form is ASCII where the file system keeps one.
   DWORD size = GetShortPathNameW(folder.Wide().c_str(), nullptr, 0);

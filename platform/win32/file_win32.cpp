@@ -1,5 +1,6 @@
 #include "platform/file.h"
 #include "platform/fs.h"
+#include "platform/win32/open_win32.h"
 #include "platform/win32/win.h"
 
 namespace platform {
@@ -16,9 +17,10 @@ OutFile::~OutFile() {
 // process's open fails with a sharing violation instead of interleaving its lines.
 int OutFile::OpenAppend(const std::string& path) {
   if (handle_) Close();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  HANDLE h;
+  if (DWORD code = OpenRegularFile(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ,
+                                   OPEN_EXISTING, h))
+    return static_cast<int>(code);
   LARGE_INTEGER zero{};
   if (!SetFilePointerEx(h, zero, nullptr, FILE_END)) {
     int code = static_cast<int>(GetLastError());
@@ -37,9 +39,9 @@ bool OutFile::OpenAppendExisting(const std::string& path, int& code) {
 
 int OutFile::OpenRewrite(const std::string& path) {
   if (handle_) Close();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return static_cast<int>(GetLastError());
+  HANDLE h;
+  if (DWORD code = OpenRegularFile(path, GENERIC_WRITE, FILE_SHARE_READ, CREATE_ALWAYS, h))
+    return static_cast<int>(code);
   handle_ = h;
   return 0;
 }

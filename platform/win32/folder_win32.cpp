@@ -1,4 +1,5 @@
 #include <memory>
+#include <vector>
 
 #include "platform/folder.h"
 #include "platform/fs.h"
@@ -20,6 +21,46 @@ bool OwnName(const std::wstring& name) {
 // A folder by its wide path in the "\\?\" form, so neither its length nor a name's trailing
 // dot or blank stands in the way. While it is open a handle on the folder itself is held
 // without delete sharing, so it cannot be renamed away and replaced by a link under the walk.
+struct FileId {
+  DWORD volume = 0, high = 0, low = 0;
+  bool operator==(const FileId&) const = default;
+};
+
+bool IdOf(HANDLE h, FileId& id) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(h, &info)) return false;
+  id = {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+  return true;
+}
+
+bool IdOf(const std::wstring& path, FileId& id) {
+  HANDLE h = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  const bool ok = IdOf(h, id);
+  CloseHandle(h);
+  return ok;
+}
+
+// The Windows folder and the root of the drive it is on, each ending with a separator.
+std::vector<std::wstring> ProtectedFolders() {
+  std::vector<std::wstring> folders;
+  wchar_t windows[MAX_PATH + 1] = {};
+  const UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+  if (n == 0 || n > MAX_PATH) return folders;
+  folders.push_back(windows);
+  if (folders[0].back() != L'\\') folders[0] += L'\\';
+  wchar_t root[MAX_PATH + 1] = {};
+  if (GetVolumePathNameW(windows, root, MAX_PATH)) folders.push_back(root);
+  return folders;
+}
+
+bool SameText(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(),
+                              static_cast<int>(b.size()), TRUE) == CSTR_EQUAL;
+}
+
 class Win32Folder final : public OpenFolder {
  public:
   Win32Folder(std::wstring path, HANDLE pin) : path_(std::move(path)), pin_(pin) {}
@@ -51,6 +92,42 @@ class Win32Folder final : public OpenFolder {
     }
     // Without the pin (a file system that refuses it) the folder is still listed by its path.
     return std::make_unique<Win32Folder>(std::move(path), pin);
+  }
+
+  // Compared by the file system's identity, so no spelling of the path (8.3 names, "..",
+  // links, another drive letter for the same volume) gets past; by the full path where a
+  // file system gives no identity.
+  bool Protected() const override {
+    FileId id;
+    const bool known = pin_ != INVALID_HANDLE_VALUE ? IdOf(pin_, id) : IdOf(path_, id);
+    for (const std::wstring& folder : ProtectedFolders()) {
+      FileId other;
+      if (known && IdOf(folder, other) ? other == id : SameText(LongPath(folder), path_))
+        return true;
+    }
+    return false;
+  }
+
+  std::string ResolvedPath() const override {
+    HANDLE h = pin_;
+    if (h == INVALID_HANDLE_VALUE) return {};
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+      DWORD n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()),
+                                          FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+      if (n == 0) return {};
+      if (n < buf.size()) {
+        buf.resize(n);
+        break;
+      }
+      buf.resize(n + 1);
+    }
+    // The "\\?\" form back to the one a user writes.
+    if (buf.rfind(L"\\\\?\\UNC\\", 0) == 0)
+      buf = L"\\\\" + buf.substr(8);
+    else if (buf.rfind(L"\\\\?\\", 0) == 0)
+      buf.erase(0, 4);
+    return ToAnsi(buf);
   }
 
   std::unique_ptr<OpenFolder> OpenSub(const DirEntry& entry) override {

@@ -2,6 +2,7 @@
 #include "platform/fs.h"
 #include "platform/savetemp.h"
 #include "platform/wholefile.h"
+#include "platform/win32/open_win32.h"
 #include "platform/win32/win.h"
 
 namespace platform {
@@ -30,13 +31,13 @@ WriteAccess Access(const std::string& path, DWORD* reason) {
   } else {
     // The right to write the file itself, which an in-place write would need; replacing asks
     // only for the folder's.
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_WRITE,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
+    HANDLE h;
+    const DWORD code = OpenRegularFile(
+        path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING, h);
+    if (code == 0) {
       CloseHandle(h);
-    } else if (GetLastError() == ERROR_ACCESS_DENIED) {
-      why = ERROR_ACCESS_DENIED;
+    } else if (code == ERROR_ACCESS_DENIED || code == ERROR_BAD_FILE_TYPE) {
+      why = code;
       access = WriteAccess::kReadOnly;
     }
   }
@@ -136,12 +137,11 @@ DWORD Replace(const std::string& path, const std::string& data) {
 
 }  // namespace
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string& data) {
+ReadOutcome ReadWholeFile(const std::string& path, std::string& data, std::size_t limit) {
   data.clear();
-  HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    DWORD e = GetLastError();
+  HANDLE h;
+  if (DWORD e = OpenRegularFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                OPEN_EXISTING, h)) {
     return (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? ReadOutcome::kMissing
                                                                     : ReadOutcome::kFailed;
   }
@@ -154,6 +154,10 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& data) {
       break;
     }
     if (got == 0) break;
+    if (got > limit - data.size()) {
+      ok = false;
+      break;
+    }
     data.append(buf, got);
   }
   CloseHandle(h);
