@@ -55,8 +55,8 @@ void LogPath(const char* Message, const std::string& folder, const std::string& 
 
 // Said in the log and where a script that started the program reads it.
 void RefuseFolder(const std::string& folder) {
-  const std::string line =
-      "FEIL: Mappen " + platform::ShownText(folder) + " er en beskyttet systemmappe og blir ikke tømt.";
+  const std::string line = "FEIL: Mappen " + platform::ShownText(folder) +
+                           " er en beskyttet systemmappe og blir ikke tømt.";
   LogLine(line);
   std::fprintf(stderr, "%s\n", line.c_str());
   std::fflush(stderr);

@@ -10,9 +10,9 @@
 #include "platform/env.h"
 #include "platform/fs.h"
 #include "platform/shown.h"
-#include "platform/trust.h"
 #include "platform/textcase.h"
 #include "platform/textcut.h"
+#include "platform/trust.h"
 #include "ui/message_box.h"
 
 bool DebugMode = false;

@@ -123,4 +123,73 @@ TEST(ProgramFiles, AWholeFileReadStopsAtItsLimit) {
 }
 
 }  // namespace
+
+#else  // Windows
+
+#include <aclapi.h>
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/datafile.h"
+#include "platform/file.h"
+#include "platform/trust.h"
+#include "platform/wholefile.h"
+#include "tests/support/tempdir.h"
+
+using namespace testing_support;
+
+namespace {
+
+// Devices by their reserved names: the console would wait for a key, NUL never ends a read
+// with data. None is a file of the program's.
+TEST(ProgramFiles, DevicesAreRefusedWithoutWaiting) {
+  for (const char* device : {"NUL", "CON", "CONIN$", "COM1", "\\\\.\\NUL"}) {
+    const auto start = std::chrono::steady_clock::now();
+    platform::OutFile out;
+    EXPECT_NE(out.OpenAppend(device), 0) << device;
+    platform::DataFile data;
+    EXPECT_FALSE(data.OpenRead(device)) << device;
+    EXPECT_FALSE(data.OpenReadWrite(device)) << device;
+    std::string text;
+    EXPECT_NE(platform::ReadWholeFile(device, text), platform::ReadOutcome::kRead) << device;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << device;
+  }
+}
+
+// The owner rule of a settings file found in the current folder. Whether another owner can
+// be set at all depends on the system (Wine keeps what it is given only where the file
+// system holds extended attributes), so that half is skipped where it cannot be made.
+TEST(TrustFile, TheUsersOwnFileIsTrustedAnotherOwnersIsNot) {
+  TempDir dir;
+  const std::string own = dir / "BRASTELO.INI";
+  WriteFile(own, "[STANDARD]\r\n");
+  EXPECT_EQ(platform::TrustFile(own), platform::FileTrust::kTrusted);
+  EXPECT_EQ(platform::TrustFile(dir.path()), platform::FileTrust::kNoRegularFile);
+  EXPECT_EQ(platform::TrustFile(dir / "missing.ini"), platform::FileTrust::kNoRegularFile);
+  EXPECT_EQ(platform::TrustFile("NUL"), platform::FileTrust::kNoRegularFile);
+
+  const std::string other = dir / "planted.ini";
+  WriteFile(other, "[FOLDERS]\r\n");
+  BYTE sid[SECURITY_MAX_SID_SIZE];
+  DWORD size = sizeof sid;
+  ASSERT_TRUE(CreateWellKnownSid(WinBuiltinUsersSid, nullptr, sid, &size));
+  std::string path = other;
+  if (SetNamedSecurityInfoA(path.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, sid,
+                            nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+    GTEST_SKIP() << "this system does not let the owner be set to the Users group";
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  ASSERT_EQ(GetNamedSecurityInfoA(path.data(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION,
+                                  &owner, nullptr, nullptr, nullptr, &sd),
+            ERROR_SUCCESS);
+  const bool kept = owner && EqualSid(owner, sid);
+  LocalFree(sd);
+  if (!kept) GTEST_SKIP() << "this system does not keep an owner that was set";
+  EXPECT_EQ(platform::TrustFile(other), platform::FileTrust::kOtherOwner);
+}
+
+}  // namespace
 #endif
