@@ -50,7 +50,11 @@ void ServeMessages() {
 // Logs Message followed by a path shown as a terminal listing shows it: a name holding CR,
 // LF or a bidirectional override must not write a line of its own or turn the line around.
 void LogPath(const char* Message, const std::string& folder, const std::string& name = {}) {
-  LogLine(Message + platform::ShownText(folder + name));
+  std::string line = Message;
+  line.reserve(line.size() + folder.size() + name.size());
+  platform::AppendShownText(line, folder);
+  platform::AppendShownText(line, name);
+  LogLine(line);
 }
 
 // Said in the log and where a script that started the program reads it.

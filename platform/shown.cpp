@@ -10,11 +10,8 @@ bool Hidden(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || (cp >= 0x202A && cp <= 0x202E) ||
          (cp >= 0x2066 && cp <= 0x2069) || cp == 0x2028 || cp == 0x2029;
 }
-}  // namespace
 
-std::string ShownText(std::string_view text, bool utf8) {
-  std::string out;
-  out.reserve(text.size());
+void AppendShown(std::string& out, std::string_view text, bool utf8) {
   for (std::size_t i = 0; i < text.size();) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (!utf8 || c < 0x80) {
@@ -32,9 +29,20 @@ std::string ShownText(std::string_view text, bool utf8) {
       i += n;
     }
   }
+}
+}  // namespace
+
+std::string ShownText(std::string_view text, bool utf8) {
+  std::string out;
+  out.reserve(text.size());
+  AppendShown(out, text, utf8);
   return out;
 }
 
 std::string ShownText(std::string_view text) { return ShownText(text, SystemTextIsUtf8()); }
+
+void AppendShownText(std::string& out, std::string_view text) {
+  AppendShown(out, text, SystemTextIsUtf8());
+}
 
 }  // namespace platform

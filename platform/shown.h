@@ -13,5 +13,7 @@ namespace platform {
 std::string ShownText(std::string_view text, bool utf8);
 // The same in the system's own text (SystemTextIsUtf8).
 std::string ShownText(std::string_view text);
+// Appends ShownText(text) to out, for a line built piece by piece.
+void AppendShownText(std::string& out, std::string_view text);
 
 }  // namespace platform
