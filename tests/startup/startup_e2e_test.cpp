@@ -377,6 +377,26 @@ TEST_F(StartupRun, ASettingsFilePlantedInASharedFolderIsNotUsed) {
 #endif
 
 #ifndef _WIN32
+// A log folder others may write, and in it a link another user planted under the log's name.
+TEST_F(StartupRun, TheLogIsNotWrittenThroughALinkAnotherUserPlanted) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to plant a link as another user";
+  RunIdle();
+  const std::string log_folder = maker + "log";
+  ASSERT_EQ(chmod(log_folder.c_str(), 01777), 0);
+  const std::string passwd = home / "passwd";
+  const std::string content = "root:x:0:0:root:/root:/bin/bash\nnobody:x:65534:65534::/:\n";
+  WriteFile(passwd, content);
+  unlink(LogFile().c_str());
+  ASSERT_EQ(symlink(passwd.c_str(), LogFile().c_str()), 0);
+  ASSERT_EQ(lchown(LogFile().c_str(), 65534, 65534), 0);
+  MakeDirs(home / "work");
+  WriteFile(home / "work/f", "x");
+  auto r = Run({home / "work"});
+  EXPECT_EQ(ReadFile(passwd), content);
+  EXPECT_FALSE(Exists(home / "work/f")) << "the work went on";
+  EXPECT_NE(r.err.find("Feil under \xc3\xa5pning av " + LogFile()), std::string::npos) << r.err;
+}
+
 TEST_F(StartupRun, ASweptFolderThatIsNotThereLogsNothing) {
   RunIdle();
   WriteFile(LogFile(), "");
