@@ -39,10 +39,30 @@ std::string ShownText(std::string_view text, bool utf8) {
   return out;
 }
 
-std::string ShownText(std::string_view text) { return ShownText(text, SystemTextIsUtf8()); }
+std::string ShownText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendShownText(out, text);
+  return out;
+}
 
 void AppendShownText(std::string& out, std::string_view text) {
-  AppendShown(out, text, SystemTextIsUtf8());
+  if (SystemTextIsUtf8()) return AppendShown(out, text, true);
+  // A code page of its own (Windows): its characters decide, not its bytes, since a byte from
+  // 0x80 to 0x9F is a letter in one code page and a control character or a lead byte in
+  // another.
+  std::u16string units;
+  if (!SystemToUtf16(text, units)) return AppendShown(out, text, false);
+  bool hidden = false;
+  for (char16_t& u : units) {
+    if (Hidden(u)) {
+      u = u'?';
+      hidden = true;
+    }
+  }
+  std::string back;
+  if (!hidden || !Utf16ToSystem(units, back)) return AppendShown(out, text, false);
+  out += back;
 }
 
 }  // namespace platform

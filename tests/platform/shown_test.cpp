@@ -3,6 +3,10 @@
 
 #include "platform/shown.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace {
 
 TEST(ShownText, WhatCouldBreakOrTurnALineIsAQuestionMark) {
@@ -32,5 +36,15 @@ TEST(ShownText, WhatCouldBreakOrTurnALineIsAQuestionMark) {
     EXPECT_EQ(platform::ShownText(c.text, false), c.ansi) << c.text;
   }
 }
+
+#ifdef _WIN32
+// In Windows-1252 the bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D are C1 control characters; the
+// other bytes from 0x80 to 0x9F are letters and signs.
+TEST(ShownText, InTheAnsiCodePageItsControlCharactersAreQuestionMarks) {
+  if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
+  EXPECT_EQ(platform::ShownText("a\x81" "b\x8d\x8f\x90\x9d" "c\r"), "a?b????c?");
+  EXPECT_EQ(platform::ShownText("\x80 \x85 \x9f \xe6\xf8\xe5"), "\x80 \x85 \x9f \xe6\xf8\xe5");
+}
+#endif
 
 }  // namespace
