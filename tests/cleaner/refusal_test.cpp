@@ -3,7 +3,9 @@
 // throw-away root of its own (a folder of the test's that is "/" for the program, in a
 // mount namespace of its own), never on the machine's real root.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
@@ -27,10 +29,21 @@ const std::map<std::string, std::string> kCanaries = {
     {"/TMP/f", "tmp\n"},
 };
 
+// Probed in a child, which ends at once.
+bool MountNamespacePossible() {
+  pid_t pid = fork();
+  if (pid == 0) _exit(unshare(CLONE_NEWNS) == 0 ? 0 : 1);
+  int status = 0;
+  return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 class ThrowAwayRoot : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root for a mount namespace and a change of root";
+    if (!MountNamespacePossible())
+      GTEST_SKIP() << "this machine gives no mount namespace (unshare refused), so no root to "
+                      "test in";
     PrepareThrowAwayRoot(root.path());
     for (const auto& [path, content] : kCanaries) {
       MakeDirs(At(path.substr(0, path.rfind('/'))));
