@@ -16,6 +16,9 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include "tests/support/other_user.h"
+#endif
 #include "tests/support/process.h"
 #include "tests/support/tempdir.h"
 
@@ -38,7 +41,6 @@ class CleanerRun : public ::testing::Test {
     return RunCleaner(args, Options(cwd));
   }
 #ifndef _WIN32
-  static constexpr uid_t kNobody = 65534;
   // As an unprivileged user (root's deletions never fail); the settings and the log folder
   // are theirs.
   ProcessResult RunAsNobody(const std::vector<std::string>& args) {
@@ -98,7 +100,7 @@ TEST_F(CleanerRun, ArgumentsAsTheShellGivesThem) {
 
 #ifndef _WIN32  // users, owners, special files and displays are POSIX here
 TEST_F(CleanerRun, FilesAndFoldersThatCannotGoAreLoggedAndTheWorkGoesOn) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
+  if (auto why = WhyNotAsUser(kNobody, kNobody); !why.empty()) GTEST_SKIP() << why;
   MakeDirs(work / "locked");
   MakeDirs(work / "free");
   WriteFile(work / "locked/f", "x");
@@ -123,7 +125,7 @@ TEST_F(CleanerRun, FilesAndFoldersThatCannotGoAreLoggedAndTheWorkGoesOn) {
 // it, a writer waiting on a FIFO would be let through) and no mode change (a hard link's
 // file may lie outside the folder).
 TEST_F(CleanerRun, AnEntryThatCannotBeDeletedIsNeitherOpenedNorChanged) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users and make a device node";
+  if (auto why = WhyNotAsUser(kNobody, kNobody); !why.empty()) GTEST_SKIP() << why;
   MakeDirs(work / "locked");  // root's: the unprivileged run can delete nothing in it
   chmod(work.path().c_str(), 0755);
   WriteFile(outside / "readonly", "alive");
@@ -167,7 +169,7 @@ TEST_F(CleanerRun, AnEntryThatCannotBeDeletedIsNeitherOpenedNorChanged) {
 // The owner's read-only folders are emptied (a removed one takes its mode with it); every
 // folder that stays, the one asked for included, keeps its mode.
 TEST_F(CleanerRun, TheOwnersReadOnlyFoldersAreEmptiedAndThoseThatStayKeepTheirMode) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
+  if (auto why = WhyNotAsUser(kNobody, kNobody); !why.empty()) GTEST_SKIP() << why;
   MakeDirs(work / "ro");
   WriteFile(work / "ro/g", "x");
   MakeDirs(work / "stays/roots");  // root's: its file cannot go, so neither can "stays"

@@ -16,13 +16,12 @@
 #include "platform/datafile.h"
 #include "platform/file.h"
 #include "platform/wholefile.h"
+#include "tests/support/other_user.h"
 #include "tests/support/tempdir.h"
 
 using namespace testing_support;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 struct Opener {
   const char* name;

@@ -22,12 +22,16 @@
 #include "common/textfil.h"
 #include "platform/syserror.h"
 #include "platform/wholefile.h"
+#include "tests/support/other_user.h"
 #include "tests/support/tempdir.h"
 
+using testing_support::BecomeUser;
 using testing_support::Exists;
+using testing_support::kNobody;
 using testing_support::MakeDirs;
 using testing_support::ReadFile;
 using testing_support::TempDir;
+using testing_support::WhyNotAsUser;
 using testing_support::WriteFile;
 
 namespace {
@@ -188,13 +192,11 @@ TEST(ReplaceFileContents, AFailedSaveAtShutdownIsLoggedAsAnError) {
 }
 
 // Runs fn as the unprivileged user; its exit code.
-constexpr uid_t kNobody = 65534;
-
 template <class Fn>
 int AsNobody(Fn fn) {
   pid_t pid = fork();
   if (pid == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(99);
+    if (!BecomeUser(kNobody, kNobody)) _exit(99);
     _exit(fn());
   }
   return ExitCode(pid);
@@ -308,7 +310,7 @@ const LinkCase kLinkCases[] = {
 // Where a link leads, and whose it is, decides whether a save may go through it; a file the
 // user could not write in place is not replaced either. Every case both asks and tries.
 TEST(ReplaceFileContents, LinksAndOwnersDecideWhatASaveMayReplace) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to own files as two users";
+  if (auto why = WhyNotAsUser(kNobody, kNobody); !why.empty()) GTEST_SKIP() << why;
   for (const auto& c : kLinkCases) {
     TempDir dir;
     chmod(dir.path().c_str(), 0777);

@@ -12,6 +12,9 @@
 #include <optional>
 #include <regex>
 
+#ifndef _WIN32
+#include "tests/support/other_user.h"
+#endif
 #include "tests/support/process.h"
 #include "tests/support/regview.h"
 #include "tests/support/tempdir.h"
@@ -286,16 +289,15 @@ TEST_F(StartupRun, ALinkToAReadOnlySettingsFileIsReadOnly) {
 // Only a file the user could write in place is replaced; a folder open to all does not make
 // another user's file the user's to rewrite.
 TEST_F(StartupRun, AnotherUsersSettingsFileIsReadOnlyToAUserWhoMayNotWriteIt) {
-  if (geteuid() != 0) GTEST_SKIP() << "needs root to switch users";
-  const int nobody = 65534;
+  if (auto why = WhyNotAsUser(kNobody, kNobody); !why.empty()) GTEST_SKIP() << why;
   const std::string content = "[STANDARD]\r\nProgramDebug=1\r\n";
   WriteFile(home / "cwd/BRASTELO.INI", content);
   chmod((home / "cwd/BRASTELO.INI").c_str(), 0644);
   chmod(home.path().c_str(), 0755);
   chmod((home / "cwd").c_str(), 0777);
   MakeDirs(home / "appdata");
-  ASSERT_EQ(chown((home / "appdata").c_str(), nobody, nobody), 0);
-  Run({home / "cwd/missing"}, nobody);
+  ASSERT_EQ(chown((home / "appdata").c_str(), kNobody, kNobody), 0);
+  Run({home / "cwd/missing"}, kNobody);
   EXPECT_EQ(ReadFile(home / "cwd/BRASTELO.INI"), content);
   auto log = Log();
   ASSERT_GE(log.size(), 2u);
@@ -307,7 +309,7 @@ TEST_F(StartupRun, AnotherUsersSettingsFileIsReadOnlyToAUserWhoMayNotWriteIt) {
 // when it is the user's (or root's) own and nobody else may change it.
 TEST_F(StartupRun, ASettingsFilePlantedInASharedFolderIsNotUsed) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to plant files as another user";
-  const uid_t nobody = 65534;
+  const uid_t nobody = kNobody;
   const std::string shared = home / "shared", victim = home / "victim";
   MakeDirs(shared + "/TMP");
   chmod(shared.c_str(), 01777);

@@ -17,6 +17,8 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/other_user.h"
+
 namespace testing_support {
 
 #ifdef __linux__
@@ -36,13 +38,13 @@ bool ReadOnlyBind(const std::string& from, const std::string& to) {
 }
 
 // In the child, before anything of the program runs. False leaves the child to end at once.
-bool EnterThrowAwayRoot(const std::string& root) {
+bool EnterThrowAwayRoot(const std::string& root, const std::string& program) {
   struct stat want;
   if (stat(root.c_str(), &want) != 0) return false;
   if (unshare(CLONE_NEWNS) != 0) return false;
   // Nothing mounted from here on is seen outside the child's namespace.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  std::string exe_folder = CLEANER_EXE;
+  std::string exe_folder = program;
   exe_folder.resize(exe_folder.rfind('/'));
   for (const std::string& dir : {std::string("/usr"), std::string("/etc"), exe_folder}) {
     std::string inside = root;
@@ -106,6 +108,13 @@ bool NothingMountedBelow(const std::string& folder) {
 
 ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   ProcessResult result;
+  std::vector<std::string> run = argv;
+  std::map<std::string, std::string> env = options.env;
+  if (options.uid >= 0) {
+    ProgramForUser program = ReachableBy(argv.at(0), options.uid, options.gid, options.env);
+    run[0] = program.path;
+    for (auto& [k, v] : program.env) env[k] = v;
+  }
   int out_pipe[2], err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return result;
   pid_t pid = fork();
@@ -113,15 +122,15 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     dup2(out_pipe[1], 1);
     dup2(err_pipe[1], 2);
     for (const auto& name : options.unset) unsetenv(name.c_str());
-    for (const auto& [k, v] : options.env) setenv(k.c_str(), v.c_str(), 1);
+    for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
 #ifdef __linux__
-    if (!options.root.empty() && !EnterThrowAwayRoot(options.root)) _exit(125);
+    if (!options.root.empty() && !EnterThrowAwayRoot(options.root, run[0])) _exit(125);
 #endif
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
-    if (options.gid >= 0 && setgid(options.gid) != 0) _exit(126);
-    if (options.uid >= 0 && setuid(options.uid) != 0) _exit(126);
+    if ((options.uid >= 0 || options.gid >= 0) && !BecomeUser(options.uid, options.gid))
+      _exit(126);
     std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    for (const auto& a : run) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     execv(args[0], args.data());
     _exit(127);

@@ -21,7 +21,8 @@ struct ProcessOptions {
   std::map<std::wstring, std::wstring> wide_env;  // set last, for values no code page holds
 #endif
   int timeout_seconds = 60;
-  int uid = -1, gid = -1;                    // run as this user when set (tests run as root)
+  // Run as this user when set (tests run as root): a copy of the program that user can reach.
+  int uid = -1, gid = -1;
 #ifdef __linux__
   // Root only: the child's "/" is this folder (see ThrowAwayRoot), in a mount namespace of its
   // own, so a program that empties "/" empties this folder and nothing else.
