@@ -1,10 +1,13 @@
 // What the tests run as another user starts wherever the build lies, even in a folder only
 // root may enter, as in a private checkout.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/support/other_user.h"
 #include "tests/support/process.h"
@@ -27,8 +30,18 @@ class OtherUser : public ::testing::Test {
   ProcessOptions options;
 };
 
-// The program runs, as that user alone: root's groups do not come along.
+// The program runs, as that user alone: root's groups do not come along. Root here belongs to
+// its group, as after a login, whatever groups the test was started with.
 TEST_F(OtherUser, AProgramInAFolderOnlyRootMayEnterRunsAsThatUser) {
+  std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)));
+  ASSERT_EQ(getgroups(static_cast<int>(groups.size()), groups.data()),
+            static_cast<int>(groups.size()));
+  const gid_t root_group = 0;
+  ASSERT_EQ(setgroups(1, &root_group), 0);
+  struct Restore {
+    std::vector<gid_t>& groups;
+    ~Restore() { setgroups(groups.size(), groups.data()); }
+  } restore{groups};
   const std::string id = root_only / "id";
   std::filesystem::copy_file("/usr/bin/id", id);
   const struct {
