@@ -390,7 +390,7 @@ TEST_F(StartupRun, TheLogIsNotWrittenThroughALinkAnotherUserPlanted) {
   WriteFile(passwd, content);
   unlink(LogFile().c_str());
   ASSERT_EQ(symlink(passwd.c_str(), LogFile().c_str()), 0);
-  ASSERT_EQ(lchown(LogFile().c_str(), 65534, 65534), 0);
+  ASSERT_EQ(lchown(LogFile().c_str(), kNobody, kNobody), 0);
   MakeDirs(home / "work");
   WriteFile(home / "work/f", "x");
   auto r = Run({home / "work"});
