@@ -3,21 +3,22 @@
 #include <utility>
 
 #include "platform/syserror.h"
+#include "platform/utf16.h"
 #include "platform/wholefile.h"
 #include "platform/widetext.h"
 
 namespace {
 
 constexpr std::string_view kMarker = "{{hex}}";
-constexpr char kLineEnd[] = "\r\n";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
+// The blanks the Windows profile functions strip: white space and the DOS end of file.
+bool IsBlank(char16_t c) { return c == ' ' || (c >= '\t' && c <= '\r') || c == 0x1A; }
 
 std::string_view Strip(std::string_view text) {
   std::size_t begin = 0, end = text.size();
-  while (begin < end && IsBlankOrControl(text[begin])) ++begin;
-  while (end > begin && IsBlankOrControl(text[end - 1])) --end;
+  while (begin < end && IsBlank(static_cast<unsigned char>(text[begin]))) ++begin;
+  while (end > begin && IsBlank(static_cast<unsigned char>(text[end - 1]))) --end;
   return text.substr(begin, end - begin);
 }
 
@@ -37,20 +38,52 @@ int HexValue(char c) {
   return -1;
 }
 
+bool Quoted(std::string_view v) {
+  return v.size() > 1 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
+}
+
+// The code units of a line on disk: bytes, or UTF-16 units in the file's byte order.
+class Units {
+ public:
+  Units(std::string_view bytes, bool wide, bool little)
+      : bytes_(bytes), width_(wide ? 2 : 1), little_(little) {}
+  std::size_t size() const { return bytes_.size() / width_; }
+  std::size_t width() const { return width_; }
+  char16_t operator[](std::size_t i) const {
+    if (width_ == 1) return static_cast<unsigned char>(bytes_[i]);
+    const auto first = static_cast<unsigned char>(bytes_[2 * i]);
+    const auto second = static_cast<unsigned char>(bytes_[2 * i + 1]);
+    return static_cast<char16_t>(little_ ? first | second << 8 : first << 8 | second);
+  }
+  // Units [begin, end) as the system's text; a character it lacks reads as its stand-in.
+  std::string Text(std::size_t begin, std::size_t end) const {
+    if (width_ == 1) return std::string(bytes_.substr(begin, end - begin));
+    std::u16string units;
+    for (std::size_t i = begin; i < end; ++i) units += (*this)[i];
+    std::string text;
+    platform::Utf16ToSystem(units, text);
+    return text;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::size_t width_;
+  bool little_;
+};
+
 // In a UTF-16 file, a value that is no text in the system's encoding would change on the way.
 bool CarriedAsText(const std::string& value) {
   std::u16string units;
   return platform::SystemToUtf16(value, units);
 }
 
-bool NeedsEncoding(const std::string& key, const std::string& value, bool wide) {
+bool NeedsEncoding(std::string_view key, const std::string& value, bool wide) {
   if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return true;
-  // Written as they are, these would load as something else once the line is stripped: the
-  // marker's decoding, or "[key=value]" as a section header.
-  const std::string_view stripped = Strip(value);
-  if (stripped.starts_with(kMarker)) return true;
+  // Written as they are, these would load as something else: the marker's decoding, or
+  // "[key=value]" as a section header.
+  if (Strip(value).starts_with(kMarker)) return true;
   const std::string_view bare_key = Strip(key);
-  if (!bare_key.empty() && bare_key.front() == '[' && !stripped.empty() && stripped.back() == ']')
+  if (!bare_key.empty() && bare_key.front() == '[' && value.find(']') != std::string::npos)
     return true;
   return wide && !CarriedAsText(value);
 }
@@ -65,39 +98,56 @@ std::string EncodeValue(const std::string& value) {
   return out;
 }
 
-std::string DecodeValue(std::string_view text) {
-  if (!text.starts_with(kMarker)) return std::string(text);
+// The value as it stands on the line after "=" for the key.
+std::string ValueText(std::string_view key, const std::string& value, bool wide) {
+  if (NeedsEncoding(key, value, wide)) return EncodeValue(value);
+  // Every reader takes one pair of quotes off; one more pair gives the value back whole.
+  if (Quoted(Strip(value))) return '"' + value + '"';
+  return value;
+}
+
+bool DecodeValue(std::string_view text, std::string& out) {
   std::string_view hex = text.substr(kMarker.size());
-  if (hex.size() % 2 != 0) return std::string(text);
-  std::string out;
+  if (hex.size() % 2 != 0) return false;
+  out.clear();
   out.reserve(hex.size() / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
     int hi = HexValue(hex[i]), lo = HexValue(hex[i + 1]);
-    if (hi < 0 || lo < 0) return std::string(text);
+    if (hi < 0 || lo < 0) return false;
     out += static_cast<char>(hi * 16 + lo);
   }
-  return out;
+  return true;
+}
+
+// What a value stripped of its blanks reads as.
+std::string ReadValue(std::string text) {
+  std::string decoded;
+  if (text.starts_with(kMarker) && DecodeValue(text, decoded)) return decoded;
+  if (Quoted(text)) return text.substr(1, text.size() - 2);
+  return text;
 }
 
 // Names come from the program; a line break in one must not start a line of its own.
-std::string SafeName(const std::string& name) {
-  std::string out = name;
+std::string SafeName(std::string_view name) {
+  std::string out(name);
   for (char& c : out)
     if (c == '\r' || c == '\n') c = '?';
   return out;
 }
 
-bool ParseDigits(std::string_view digits, unsigned base, std::uint64_t limit, std::uint64_t& out) {
-  if (digits.empty()) return false;
+// Digits from text[i] on, as many as there are; false for none, or past limit.
+bool ParseDigits(std::string_view text, std::size_t i, unsigned base, std::uint64_t limit,
+                 std::uint64_t& out) {
   std::uint64_t v = 0;
-  for (char c : digits) {
-    int d = HexValue(c);
-    if (d < 0 || static_cast<unsigned>(d) >= base) return false;
+  const std::size_t first = i;
+  for (; i < text.size(); ++i) {
+    const int d = HexValue(text[i]);
+    if (d < 0 || static_cast<unsigned>(d) >= base) break;
     v = v * base + static_cast<unsigned>(d);
     if (v > limit) return false;
   }
   out = v;
-  return true;
+  return i > first;
 }
 
 }  // namespace
@@ -105,47 +155,113 @@ bool ParseDigits(std::string_view digits, unsigned base, std::uint64_t limit, st
 IniStore::IniStore(std::string file_name) : file_name_(std::move(file_name)) {
   std::string bytes;
   switch (platform::ReadWholeFile(file_name_, bytes)) {
-    case platform::ReadOutcome::kRead: {
-      std::string text;
+    case platform::ReadOutcome::kRead:
       // What can be decoded is read all the same; only the file is never written over.
-      if (!Decode(bytes, text)) damage_ = Damage::kUndecodable;
-      LoadFromText(text);
+      if (!Load(bytes)) damage_ = Damage::kUndecodable;
       break;
-    }
     case platform::ReadOutcome::kMissing: break;
     case platform::ReadOutcome::kFailed: damage_ = Damage::kUnreadable; break;
   }
 }
 
-bool IniStore::Decode(std::string_view bytes, std::string& text) {
-  if (bytes.starts_with("\xFF\xFE"))
+bool IniStore::Load(std::string_view contents) {
+  lines_.clear();
+  mark_.clear();
+  tail_.clear();
+  encoding_ = Encoding::kSystem;
+  if (contents.starts_with("\xFF\xFE"))
     encoding_ = Encoding::kUtf16Le;
-  else if (bytes.starts_with("\xFE\xFF"))
+  else if (contents.starts_with("\xFE\xFF"))
     encoding_ = Encoding::kUtf16Be;
-  if (encoding_ == Encoding::kSystem) {
-    text = bytes;
-    return true;
+  // A UTF-8 editor's mark is kept, and does not hide the first header.
+  mark_ = contents.substr(0, Wide() ? 2 : contents.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  contents.remove_prefix(mark_.size());
+  bool whole = true;
+  if (Wide() && contents.size() % 2 != 0) {
+    tail_ = contents.substr(contents.size() - 1);
+    contents.remove_suffix(1);
+    whole = false;
   }
-  bytes.remove_prefix(2);
-  const bool little = encoding_ == Encoding::kUtf16Le;
-  std::u16string units(bytes.size() / 2, u'\0');
-  for (std::size_t i = 0; i < units.size(); ++i) {
-    const auto first = static_cast<unsigned char>(bytes[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
-    units[i] = static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+  const Units units(contents, Wide(), encoding_ == Encoding::kUtf16Le);
+  if (Wide()) {
+    std::u16string all(units.size(), u'\0');
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = units[i];
+    std::string scratch;
+    if (!platform::Utf16ToUtf8(all, scratch)) whole = false;  // a surrogate alone
   }
-  const bool whole = bytes.size() % 2 == 0;
-  return platform::Utf16ToSystem(units, text) && whole;
+  const std::size_t w = units.width();
+  line_end_.clear();
+  std::size_t pos = 0;
+  while (pos < units.size()) {
+    std::size_t end = pos;
+    while (end < units.size() && units[end] != '\r' && units[end] != '\n') ++end;
+    std::size_t next = end;
+    if (next < units.size()) {
+      ++next;
+      if (units[end] == '\r' && next < units.size() && units[next] == '\n') ++next;
+    }
+    std::string line_end(contents.substr(end * w, (next - end) * w));
+    if (line_end_.empty()) line_end_ = line_end;
+    lines_.push_back(Parsed(std::string(contents.substr(pos * w, (end - pos) * w)), line_end));
+    pos = next;
+  }
+  if (line_end_.empty()) line_end_ = Raw("\r\n");
+  return whole;
 }
 
-std::string IniStore::Encode(const std::string& text) const {
-  if (encoding_ == Encoding::kSystem) return text;
+IniStore::RawLine IniStore::Parsed(std::string bytes, std::string end) const {
+  RawLine l;
+  const Units u(bytes, Wide(), encoding_ == Encoding::kUtf16Le);
+  auto skip = [&](std::size_t b, std::size_t e) {
+    while (b < e && IsBlank(u[b])) ++b;
+    return b;
+  };
+  auto back = [&](std::size_t b, std::size_t e) {
+    while (e > b && IsBlank(u[e - 1])) --e;
+    return e;
+  };
+  const std::size_t b = skip(0, u.size()), e = back(b, u.size());
+  if (b == e) {
+    l.kind = Kind::kBlank;
+  } else if (u[b] == ';') {
+    l.kind = Kind::kComment;
+  } else {
+    std::size_t close = e;
+    if (u[b] == '[')
+      while (close > b + 1 && u[close - 1] != ']') --close;
+    if (u[b] == '[' && close > b + 1) {
+      // The name ends at the last "]": what follows it on the line is ignored.
+      l.kind = Kind::kHeader;
+      const std::size_t nb = skip(b + 1, close - 1);
+      l.name = u.Text(nb, back(nb, close - 1));
+    } else {
+      std::size_t eq = b;
+      while (eq < e && u[eq] != '=') ++eq;
+      if (eq == e) {
+        l.kind = Kind::kBare;
+        l.name = u.Text(b, e);
+      } else {
+        l.kind = Kind::kEntry;
+        l.name = u.Text(b, back(b, eq));
+        const std::size_t vb = skip(eq + 1, e);
+        l.value = ReadValue(u.Text(vb, e));
+        l.value_at = (vb < e ? vb : eq + 1) * u.width();
+      }
+    }
+  }
+  l.bytes = std::move(bytes);
+  l.end = std::move(end);
+  return l;
+}
+
+std::string IniStore::Raw(std::string_view text) const {
+  if (!Wide()) return std::string(text);
   std::u16string units;
-  // Values were made safe in SaveToText; only a name could still lose a character here.
+  // Values were made safe in ValueText; only a name could still lose a character here.
   platform::SystemToUtf16(text, units);
   const bool little = encoding_ == Encoding::kUtf16Le;
-  std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
-  bytes.reserve(2 + 2 * units.size());
+  std::string bytes;
+  bytes.reserve(2 * units.size());
   for (char16_t u : units) {
     const auto low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
     bytes += little ? low : high;
@@ -154,59 +270,17 @@ std::string IniStore::Encode(const std::string& text) const {
   return bytes;
 }
 
-void IniStore::LoadFromText(std::string_view text) {
-  sections_.clear();
-  Section* current = nullptr;
-  // A byte-order mark from a UTF-8 editor would otherwise hide the first section header.
-  std::size_t pos = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  while (pos < text.size()) {
-    std::size_t end = text.find_first_of("\r\n", pos);
-    std::size_t next;
-    if (end == std::string_view::npos) {
-      end = next = text.size();
-    } else {
-      next = end + 1;
-      if (text[end] == '\r' && next < text.size() && text[next] == '\n') ++next;
-    }
-    std::string_view line = Strip(text.substr(pos, end - pos));
-    pos = next;
-    if (line.empty() || line.front() == ';') continue;
-    if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-      sections_.push_back({std::string(Strip(line.substr(1, line.size() - 2))), {}});
-      current = &sections_.back();
-      continue;
-    }
-    if (!current) continue;
-    std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) {
-      current->lines.push_back({false, std::string(line), {}});
-    } else {
-      current->lines.push_back({true, std::string(Strip(line.substr(0, eq))),
-                                DecodeValue(Strip(line.substr(eq + 1)))});
-    }
-  }
-}
-
-std::string IniStore::SaveToText() const {
-  const bool wide = encoding_ != Encoding::kSystem;
+std::string IniStore::Contents() const {
+  std::size_t size = mark_.size() + tail_.size();
+  for (const RawLine& l : lines_) size += l.bytes.size() + l.end.size();
   std::string out;
-  for (const Section& s : sections_) {
-    out += '[';
-    out += SafeName(s.name);
-    out += ']';
-    out += kLineEnd;
-    for (const Line& l : s.lines) {
-      if (!l.entry) {
-        out += l.key;
-      } else {
-        out += SafeName(l.key);
-        out += '=';
-        out += NeedsEncoding(l.key, l.value, wide) ? EncodeValue(l.value) : l.value;
-      }
-      out += kLineEnd;
-    }
-    out += kLineEnd;
+  out.reserve(size);
+  out += mark_;
+  for (const RawLine& l : lines_) {
+    out += l.bytes;
+    out += l.end;
   }
+  out += tail_;
   return out;
 }
 
@@ -218,69 +292,118 @@ bool IniStore::UpdateFile(std::string* reason) const {
     why = "filen har tegn som ikke kunne leses og blir ikke skrevet over";
   } else {
     int error = 0;
-    if (platform::ReplaceFileContents(file_name_, Encode(SaveToText()), &error)) return true;
+    if (platform::ReplaceFileContents(file_name_, Contents(), &error)) return true;
     why = platform::SystemErrorText(error);
   }
   if (reason) *reason = why;
   return false;
 }
 
-const IniStore::Section* IniStore::FindSection(const std::string& name) const {
-  for (auto it = sections_.rbegin(); it != sections_.rend(); ++it)
-    if (SameName(it->name, name)) return &*it;
+bool IniStore::FindSection(const std::string& name, Span& span) const {
+  const std::string_view wanted = Strip(name);
+  std::size_t i = 0;
+  // The lines before the first header are the section "", there even when there are none.
+  bool found = wanted.empty();
+  if (!found) {
+    for (; i < lines_.size(); ++i)
+      if (lines_[i].kind == Kind::kHeader && SameName(lines_[i].name, wanted)) break;
+    if (i == lines_.size()) return false;
+    ++i;
+  }
+  span.begin = i;
+  while (i < lines_.size() && lines_[i].kind != Kind::kHeader) ++i;
+  span.end = i;
+  return true;
+}
+
+const IniStore::RawLine* IniStore::FindKey(const std::string& section,
+                                           const std::string& key) const {
+  Span span;
+  if (!FindSection(section, span)) return nullptr;
+  const std::string_view wanted = Strip(key);
+  for (std::size_t i = span.begin; i < span.end; ++i) {
+    const RawLine& l = lines_[i];
+    if ((l.kind == Kind::kEntry || l.kind == Kind::kBare) && SameName(l.name, wanted)) return &l;
+  }
   return nullptr;
 }
 
-IniStore::Section* IniStore::FindSection(const std::string& name) {
-  return const_cast<Section*>(std::as_const(*this).FindSection(name));
+std::size_t IniStore::InsertionPoint(const Span& span) const {
+  auto blank = [&](std::size_t i) { return lines_[i - 1].kind == Kind::kBlank; };
+  std::size_t at = span.end;
+  while (at > span.begin && blank(at)) --at;
+  if (span.end < lines_.size()) {
+    // Comments that a blank line parts from the section above belong to the next header.
+    std::size_t c = at;
+    while (c > span.begin && lines_[c - 1].kind == Kind::kComment) --c;
+    if (c < at && c > span.begin && blank(c)) {
+      at = c;
+      while (at > span.begin && blank(at)) --at;
+    }
+  }
+  return at;
 }
 
-namespace {
-template <class SectionT>
-auto FindEntry(SectionT* s, const std::string& key) -> decltype(&s->lines.front()) {
-  if (!s) return nullptr;
-  for (auto it = s->lines.rbegin(); it != s->lines.rend(); ++it)
-    if (it->entry && SameName(it->key, key)) return &*it;
-  return nullptr;
+void IniStore::InsertLine(std::size_t at, std::string_view text) {
+  if (at == lines_.size() && !lines_.empty() && lines_.back().end.empty())
+    lines_.back().end = line_end_;
+  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), Parsed(Raw(text), line_end_));
 }
-}  // namespace
 
 std::string IniStore::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
-  const Line* l = FindEntry(FindSection(section), key);
-  return l ? l->value : def;
+  const RawLine* l = FindKey(section, key);
+  return l && l->kind == Kind::kEntry ? l->value : def;
 }
 
 void IniStore::WriteString(const std::string& section, const std::string& key,
                            const std::string& value) {
-  Section* s = FindSection(section);
-  if (!s) {
-    sections_.push_back({section, {}});
-    s = &sections_.back();
+  const std::string name = SafeName(section), k = SafeName(key);
+  if (line_end_.empty()) line_end_ = Raw("\r\n");
+  Span span;
+  if (!FindSection(name, span)) {
+    // A blank line parts the new section from the one above and closes it, as in a file
+    // the program wrote from scratch.
+    std::size_t at = lines_.size();
+    if (!lines_.empty() && lines_.back().kind != Kind::kBlank) InsertLine(at++, "");
+    InsertLine(at++, "[" + name + "]");
+    InsertLine(at++, k + "=" + ValueText(k, value, Wide()));
+    InsertLine(at, "");
+    return;
   }
-  if (Line* l = FindEntry(s, key)) {
-    l->key = key;
-    l->value = value;
-  } else {
-    s->lines.push_back({true, key, value});
+  if (const RawLine* found = FindKey(name, k)) {
+    RawLine& l = lines_[static_cast<std::size_t>(found - lines_.data())];
+    if (l.kind == Kind::kEntry && l.value == value) return;
+    std::string bytes;
+    if (l.kind == Kind::kEntry) {
+      bytes = l.bytes.substr(0, l.value_at);
+    } else {
+      // The key as it stands, without the blanks after it, then "=".
+      const Units u(l.bytes, Wide(), encoding_ == Encoding::kUtf16Le);
+      std::size_t e = u.size();
+      while (e > 0 && IsBlank(u[e - 1])) --e;
+      bytes = l.bytes.substr(0, e * u.width()) + Raw("=");
+    }
+    bytes += Raw(ValueText(l.name, value, Wide()));
+    l = Parsed(std::move(bytes), std::move(l.end));
+    return;
   }
+  InsertLine(InsertionPoint(span), k + "=" + ValueText(k, value, Wide()));
 }
 
 bool IniStore::ParseInteger(std::string_view text, std::int32_t& value) {
   std::uint64_t v = 0;
-  if (text.starts_with('$') ||
-      (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))) {
+  const bool dollar = text.starts_with('$');
+  if (dollar || (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+                 HexValue(text[2]) >= 0)) {
     // Hex is a 32-bit pattern: $FFFFFFFF reads as -1.
-    if (!ParseDigits(text.substr(text[0] == '$' ? 1 : 2), 16, 0xFFFFFFFFu, v)) return false;
+    if (!ParseDigits(text, dollar ? 1 : 2, 16, 0xFFFFFFFFu, v)) return false;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
     return true;
   }
-  bool negative = false;
-  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  if (!ParseDigits(text, 10, negative ? 2147483648u : 2147483647u, v)) return false;
+  const bool negative = text.starts_with('-');
+  const std::size_t first = negative || text.starts_with('+') ? 1 : 0;
+  if (!ParseDigits(text, first, 10, negative ? 2147483648u : 2147483647u, v)) return false;
   value = negative ? static_cast<std::int32_t>(-static_cast<std::int64_t>(v))
                    : static_cast<std::int32_t>(v);
   return true;
@@ -302,9 +425,23 @@ bool IniStore::ReadBool(const std::string& section, const std::string& key, bool
 }
 
 bool IniStore::SectionExists(const std::string& section) const {
-  return FindSection(section) != nullptr;
+  Span span;
+  return FindSection(section, span);
 }
 
 bool IniStore::ValueExists(const std::string& section, const std::string& key) const {
-  return FindEntry(FindSection(section), key) != nullptr;
+  const RawLine* l = FindKey(section, key);
+  return l && l->kind == Kind::kEntry;
+}
+
+std::vector<IniStore::Section> IniStore::Sections() const {
+  std::vector<Section> out(1);
+  for (const RawLine& l : lines_) {
+    if (l.kind == Kind::kHeader)
+      out.push_back({l.name, {}});
+    else if (l.kind == Kind::kEntry || l.kind == Kind::kBare)
+      out.back().lines.push_back({l.kind == Kind::kEntry, l.name, l.value});
+  }
+  if (out.front().lines.empty()) out.erase(out.begin());
+  return out;
 }

@@ -161,7 +161,7 @@ TEST_F(FoldersTest, StoredPathGetsItsSeparatorAndIsStoredBack) {
   EXPECT_EQ(GetFolder("tmp"), work + S);
   EXPECT_TRUE(platform::DirectoryExists(work));
   EXPECT_FALSE(Exists(maker));
-  EXPECT_EQ(ReadFile(ini), "[folders]\r\ntmp_folder=" + work + S + "\r\n\r\n");
+  EXPECT_EQ(ReadFile(ini), "[folders]\r\nTMP_FOLDER=" + work + S + "\r\n");
 }
 
 TEST_F(FoldersTest, EmptyNameGivesTheMakerFolderAndTouchesNothing) {

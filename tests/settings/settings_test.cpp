@@ -139,8 +139,8 @@ TEST_F(SettingsTest, NoAccessorSavesAndANewSectionGoesLast) {
   ResetSection();
   EXPECT_EQ(ReadFile(path), "; kept out\r\norphan=1\r\n[STANDARD]\r\n\r\nProgramDebug=1\r\n");
   ASSERT_TRUE(SaveSettingsFile());
-  EXPECT_EQ(ReadFile(path),
-            "[STANDARD]\r\nProgramDebug=1\r\n\r\n[SERVER-SETTING-FTP]\r\nHost=h\r\n\r\n");
+  EXPECT_EQ(ReadFile(path), "; kept out\r\norphan=1\r\n[STANDARD]\r\n\r\nProgramDebug=1\r\n\r\n"
+                            "[SERVER-SETTING-FTP]\r\nHost=h\r\n\r\n");
 }
 
 TEST_F(SettingsTest, ReadOnlyIsTheAttribute) {
@@ -214,7 +214,7 @@ TEST_F(SettingsTest, ASaveRemovesLeftoversOfKilledSavesAndNothingElse) {
   for (const auto& name : leftovers) EXPECT_FALSE(testing_support::Exists(dir / name)) << name;
   for (const auto& name : others) EXPECT_EQ(ReadFile(dir / name), "keep") << name;
   EXPECT_TRUE(testing_support::Exists(dir / folder_alike));
-  EXPECT_EQ(ReadFile(path), "[STANDARD]\r\nk=v\r\n\r\n");
+  EXPECT_EQ(ReadFile(path), "[STANDARD]\r\nk=v\r\n");
 }
 
 TEST_F(SettingsTest, AccessorsWithoutAStoreGiveDefaults) {
