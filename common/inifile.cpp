@@ -42,11 +42,12 @@ bool Quoted(std::string_view v) {
   return v.size() > 1 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
 }
 
-// The code units of a line on disk: bytes, or UTF-16 units in the file's byte order.
+// The code units of a line on disk: bytes (of the system's text, or of UTF-8 behind its
+// mark), or UTF-16 units in the file's byte order.
 class Units {
  public:
-  Units(std::string_view bytes, bool wide, bool little)
-      : bytes_(bytes), width_(wide ? 2 : 1), little_(little) {}
+  Units(std::string_view bytes, bool wide, bool little, bool utf8 = false)
+      : bytes_(bytes), width_(wide ? 2 : 1), little_(little), utf8_(utf8) {}
   std::size_t size() const { return bytes_.size() / width_; }
   std::size_t width() const { return width_; }
   char16_t operator[](std::size_t i) const {
@@ -57,9 +58,14 @@ class Units {
   }
   // Units [begin, end) as the system's text; a character it lacks reads as its stand-in.
   std::string Text(std::size_t begin, std::size_t end) const {
-    if (width_ == 1) return std::string(bytes_.substr(begin, end - begin));
     std::u16string units;
-    for (std::size_t i = begin; i < end; ++i) units += (*this)[i];
+    if (width_ == 1) {
+      const std::string_view bytes = bytes_.substr(begin, end - begin);
+      // Bytes that are no UTF-8 are taken for the system's text, as in a file without a mark.
+      if (!utf8_ || !platform::Utf8ToUtf16(bytes, units)) return std::string(bytes);
+    } else {
+      for (std::size_t i = begin; i < end; ++i) units += (*this)[i];
+    }
     std::string text;
     platform::Utf16ToSystem(units, text);
     return text;
@@ -69,15 +75,17 @@ class Units {
   std::string_view bytes_;
   std::size_t width_;
   bool little_;
+  bool utf8_;
 };
 
-// In a UTF-16 file, a value that is no text in the system's encoding would change on the way.
+// In a file that is not in the system's text, a value that is no text in the system's encoding
+// would change on the way.
 bool CarriedAsText(const std::string& value) {
   std::u16string units;
   return platform::SystemToUtf16(value, units);
 }
 
-bool NeedsEncoding(std::string_view key, const std::string& value, bool wide) {
+bool NeedsEncoding(std::string_view key, const std::string& value, bool converted) {
   if (value.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos) return true;
   // Written as they are, these would load as something else: the marker's decoding, or
   // "[key=value]" as a section header.
@@ -85,7 +93,7 @@ bool NeedsEncoding(std::string_view key, const std::string& value, bool wide) {
   const std::string_view bare_key = Strip(key);
   if (!bare_key.empty() && bare_key.front() == '[' && value.find(']') != std::string::npos)
     return true;
-  return wide && !CarriedAsText(value);
+  return converted && !CarriedAsText(value);
 }
 
 std::string EncodeValue(const std::string& value) {
@@ -99,8 +107,8 @@ std::string EncodeValue(const std::string& value) {
 }
 
 // The value as it stands on the line after "=" for the key.
-std::string ValueText(std::string_view key, const std::string& value, bool wide) {
-  if (NeedsEncoding(key, value, wide)) return EncodeValue(value);
+std::string ValueText(std::string_view key, const std::string& value, bool converted) {
+  if (NeedsEncoding(key, value, converted)) return EncodeValue(value);
   // Every reader takes one pair of quotes off; one more pair gives the value back whole.
   if (Quoted(Strip(value))) return '"' + value + '"';
   return value;
@@ -173,8 +181,9 @@ bool IniStore::Load(std::string_view contents) {
     encoding_ = Encoding::kUtf16Le;
   else if (contents.starts_with("\xFE\xFF"))
     encoding_ = Encoding::kUtf16Be;
-  // A UTF-8 editor's mark is kept, and does not hide the first header.
-  mark_ = contents.substr(0, Wide() ? 2 : contents.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  else if (contents.starts_with("\xEF\xBB\xBF"))
+    encoding_ = Encoding::kUtf8;
+  mark_ = contents.substr(0, Wide() ? 2 : encoding_ == Encoding::kUtf8 ? 3 : 0);
   contents.remove_prefix(mark_.size());
   bool whole = true;
   if (Wide() && contents.size() % 2 != 0) {
@@ -182,7 +191,7 @@ bool IniStore::Load(std::string_view contents) {
     contents.remove_suffix(1);
     whole = false;
   }
-  const Units units(contents, Wide(), encoding_ == Encoding::kUtf16Le);
+  const Units units(contents, Wide(), encoding_ == Encoding::kUtf16Le);  // line ends only
   if (Wide()) {
     std::u16string all(units.size(), u'\0');
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = units[i];
@@ -211,7 +220,7 @@ bool IniStore::Load(std::string_view contents) {
 
 IniStore::RawLine IniStore::Parsed(std::string bytes, std::string end) const {
   RawLine l;
-  const Units u(bytes, Wide(), encoding_ == Encoding::kUtf16Le);
+  const Units u(bytes, Wide(), encoding_ == Encoding::kUtf16Le, encoding_ == Encoding::kUtf8);
   auto skip = [&](std::size_t b, std::size_t e) {
     while (b < e && IsBlank(u[b])) ++b;
     return b;
@@ -255,10 +264,15 @@ IniStore::RawLine IniStore::Parsed(std::string bytes, std::string end) const {
 }
 
 std::string IniStore::Raw(std::string_view text) const {
-  if (!Wide()) return std::string(text);
+  if (encoding_ == Encoding::kSystem) return std::string(text);
   std::u16string units;
   // Values were made safe in ValueText; only a name could still lose a character here.
   platform::SystemToUtf16(text, units);
+  if (encoding_ == Encoding::kUtf8) {
+    std::string bytes;
+    platform::Utf16ToUtf8(units, bytes);
+    return bytes;
+  }
   const bool little = encoding_ == Encoding::kUtf16Le;
   std::string bytes;
   bytes.reserve(2 * units.size());
@@ -367,7 +381,7 @@ void IniStore::WriteString(const std::string& section, const std::string& key,
     std::size_t at = lines_.size();
     if (!lines_.empty() && lines_.back().kind != Kind::kBlank) InsertLine(at++, "");
     InsertLine(at++, "[" + name + "]");
-    InsertLine(at++, k + "=" + ValueText(k, value, Wide()));
+    InsertLine(at++, k + "=" + ValueText(k, value, encoding_ != Encoding::kSystem));
     InsertLine(at, "");
     return;
   }
@@ -384,11 +398,11 @@ void IniStore::WriteString(const std::string& section, const std::string& key,
       while (e > 0 && IsBlank(u[e - 1])) --e;
       bytes = l.bytes.substr(0, e * u.width()) + Raw("=");
     }
-    bytes += Raw(ValueText(l.name, value, Wide()));
+    bytes += Raw(ValueText(l.name, value, encoding_ != Encoding::kSystem));
     l = Parsed(std::move(bytes), std::move(l.end));
     return;
   }
-  InsertLine(InsertionPoint(span), k + "=" + ValueText(k, value, Wide()));
+  InsertLine(InsertionPoint(span), k + "=" + ValueText(k, value, encoding_ != Encoding::kSystem));
 }
 
 bool IniStore::ParseInteger(std::string_view text, std::int32_t& value) {

@@ -7,11 +7,12 @@
 // the blank lines that close it, and before a block of comments that a blank line parts from
 // it and the next header), a new section at the end of the file.
 //
-// The file is the system's 8-bit text (behind a UTF-8 byte-order mark if an editor put one
-// there), or UTF-16, little or big endian, behind its byte-order mark, as an editor saves
-// "Unicode". A UTF-16 file keeps its untouched lines in their UTF-16 units, so a character the
-// system's text lacks stops nothing; only a file that is no UTF-16 at all (a surrogate alone,
-// an odd last byte) is never written over.
+// The file is the system's 8-bit text, or UTF-8 behind its byte-order mark, or UTF-16, little
+// or big endian, behind its mark, as an editor saves "Unicode"; it is saved back in its
+// encoding with its mark. Untouched lines keep their bytes, so a character the system's text
+// lacks stops nothing; only a UTF-16 file that is no UTF-16 at all (a surrogate alone, an odd
+// last byte) is never written over. (A line behind a UTF-8 mark that is no UTF-8 reads as the
+// system's text.)
 //
 // Reading follows the other programs that share the file, which use the Windows profile
 // functions: a line that begins with "[" and has a "]" is a header, its name the text up to
@@ -26,8 +27,8 @@
 // Values a line cannot carry at all, those holding CR, LF or NUL, are written as the marker
 // "{{hex}}" followed by two lowercase hex digits per byte, e.g. "pw={{hex}}0d0a41"; so are the
 // few that a line would give back as something else (a value that begins with the marker, one
-// that would make "[key=value]" a header), and in a UTF-16 file a value that is no text in the
-// system's encoding. A value whose ends are a matching pair of quotes is written inside one
+// that would make "[key=value]" a header), and in a UTF-8 or UTF-16 file a value that is no
+// text in the system's encoding. A value whose ends are a matching pair of quotes is written inside one
 // more pair, so that every reader gives it back with its quotes. Every other value is written
 // unchanged; its outer blanks are stripped on loading, as for any line. In section names and
 // keys, which come from the program, a CR or LF is written as "?" so that no name can start a
@@ -93,7 +94,7 @@ class IniStore {
 
  private:
   enum class Kind { kBlank, kComment, kHeader, kEntry, kBare };
-  enum class Encoding { kSystem, kUtf16Le, kUtf16Be };
+  enum class Encoding { kSystem, kUtf8, kUtf16Le, kUtf16Be };
   // One line of the file: its bytes as they are on disk, and how it reads.
   struct RawLine {
     std::string bytes;  // without its line end; UTF-16 units in the file's byte order
@@ -115,7 +116,9 @@ class IniStore {
   void InsertLine(std::size_t at, std::string_view text);
   // System text in the file's encoding.
   std::string Raw(std::string_view text) const;
-  bool Wide() const { return encoding_ != Encoding::kSystem; }
+  bool Wide() const {
+    return encoding_ == Encoding::kUtf16Le || encoding_ == Encoding::kUtf16Be;
+  }
 
   std::string file_name_;
   Encoding encoding_ = Encoding::kSystem;

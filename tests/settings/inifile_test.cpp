@@ -49,7 +49,13 @@ const LoadCase kLoadCases[] = {
     {"odd.ini",
      {"[bom]", "[spaced name]", "key\twith\x01" "controls=\x02value\x7f \x03", "~[unclosed",
       "[]", "k=in empty name", "[x]y]", "~]", "~[", "[a\0b]"s, "nul\0key=nul\0value"s,
-      "\xf8\xe6\xe5=\xd8\xc6\xc5", "[\xc3\xb8]", "\xc3\x86=\xc3\xa6\0"s}},
+      // Behind its UTF-8 mark the file is UTF-8, but for bytes that are none.
+      "\xf8\xe6\xe5=\xd8\xc6\xc5",
+#ifdef _WIN32
+      "[\xf8]", "\xc6=\xe6\0"s}},
+#else
+      "[\xc3\xb8]", "\xc3\x86=\xc3\xa6\0"s}},
+#endif
 };
 
 TEST(IniLoad, FixturesLoadAsTheRulesSay) {

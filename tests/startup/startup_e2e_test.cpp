@@ -237,6 +237,43 @@ TEST_F(StartupRun, AUtf16SettingsFileIsReadAndSavedBackAsUtf16) {
   EXPECT_NE(saved.find(wide("etc_folder=")), std::string::npos);
 }
 
+// The packaged example, remarks and all, comes out of a run as it went in, with the keys the
+// run adds at the end of their section.
+TEST_F(StartupRun, ThePackagedExampleKeepsEveryLineOfIt) {
+  const std::string example =
+      ReadFile(std::string(TESTS_SOURCE_DIR) + "/../packaging/BRASTELO.INI");
+  ASSERT_NE(example.find("\n; "), std::string::npos) << "the example and its remarks";
+  WriteFile(home / "cwd/BRASTELO.INI", example);
+  RunIdle();
+  auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t pos = 0; pos < text.size();) {
+      std::size_t end = text.find('\n', pos);
+      end = end == std::string::npos ? text.size() : end + 1;
+      out.push_back(text.substr(pos, end - pos));
+      pos = end;
+    }
+    return out;
+  };
+  const auto before = lines(example), after = lines(ReadFile(home / "cwd/BRASTELO.INI"));
+  std::size_t kept = 0, first_added = after.size(), last_added = 0;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (kept < before.size() && after[i] == before[kept]) {
+      ++kept;
+      continue;
+    }
+    static const std::regex folder_key(R"([^;=\[\r\n]+_folder=[^\r\n]+\r?\n)");
+    EXPECT_TRUE(std::regex_match(after[i], folder_key)) << "line " << i << ": " << after[i];
+    first_added = std::min(first_added, i);
+    last_added = i;
+  }
+  EXPECT_EQ(kept, before.size()) << "a line of the example is gone: " << before[kept];
+  ASSERT_LT(first_added, after.size()) << "the run adds the folders it made";
+  EXPECT_EQ(last_added - first_added + 1, after.size() - before.size()) << "added in one block";
+  // At the end of the section of folders, after its remarks.
+  EXPECT_EQ(after[first_added - 1].rfind(";log_folder=", 0), 0u) << after[first_added - 1];
+}
+
 #ifndef _WIN32  // Windows finds every name whatever its case; Linux links and owners
 // The current folder's settings file is found whatever the case of its name; the exact name
 // wins, and among others the first in byte order.
