@@ -28,9 +28,9 @@
 // "{{hex}}" followed by two lowercase hex digits per byte, e.g. "pw={{hex}}0d0a41"; so are the
 // few that a line would give back as something else (a value that begins with the marker, one
 // that would make "[key=value]" a header), and in a UTF-8 or UTF-16 file a value that is no
-// text in the system's encoding. A value whose ends are a matching pair of quotes is written inside one
-// more pair, so that every reader gives it back with its quotes. Every other value is written
-// unchanged; its outer blanks are stripped on loading, as for any line. In section names and
+// text in the system's encoding. A value whose ends are a matching pair of quotes is written
+// inside one more pair, so that every reader gives it back with its quotes. Every other value
+// is written unchanged; its outer blanks are stripped on loading, as for any line. In section names and
 // keys, which come from the program, a CR or LF is written as "?" so that no name can start a
 // line of its own.
 #pragma once

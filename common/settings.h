@@ -13,7 +13,7 @@ extern std::string CurrentSection;
 
 void OpenSettingsFile(const std::string& path);  // loads; a missing file gives an empty store
 void CloseSettingsFile();                        // frees without saving
-// Rewrites the whole file from memory (never leaving a half-written file behind). When it
+// Writes the file from memory (never leaving a half-written file behind). When it
 // cannot be written, a "FEIL: " line with the file and the reason is logged and false returned.
 bool SaveSettingsFile();
 // True when the settings file may not be replaced: it carries the read-only attribute, the

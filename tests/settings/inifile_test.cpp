@@ -38,7 +38,8 @@ struct LoadCase {
 
 const LoadCase kLoadCases[] = {
     {"comments.ini",
-     {"[]", "orphan=before any section", "[standard]", "programdebug=1", "ClearLogFileOnStartup=0", "[FOLDERS]",
+     {"[]", "orphan=before any section", "[standard]", "programdebug=1",
+      "ClearLogFileOnStartup=0", "[FOLDERS]",
       "tmp_folder=/var/tmp/brastelo/", "~just a remark", "export\\xml_folder=/srv/export/xml/",
       "[SERVER-SETTING-FTP]", "Host=ftp.example.net", "Port=21", "Passord="}},
     {"line_ends.ini",
