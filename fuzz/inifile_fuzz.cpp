@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::size_t begin, end;
         Differing(input, after, begin, end);
         const std::string_view old_part = std::string_view(input).substr(begin, end - begin);
-        const std::size_t new_end = begin + (after.size() - (input.size() - end));
+        const std::size_t new_end = after.size() - (input.size() - end);
         const std::string_view new_part = std::string_view(after).substr(begin, new_end - begin);
         if (old_part.find_first_of("\r\n") != std::string_view::npos) std::abort();
         if (new_part.find_first_of("\r\n") != std::string_view::npos) std::abort();
