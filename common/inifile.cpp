@@ -52,9 +52,7 @@ class Units {
   std::size_t width() const { return width_; }
   char16_t operator[](std::size_t i) const {
     if (width_ == 1) return static_cast<unsigned char>(bytes_[i]);
-    const auto first = static_cast<unsigned char>(bytes_[2 * i]);
-    const auto second = static_cast<unsigned char>(bytes_[2 * i + 1]);
-    return static_cast<char16_t>(little_ ? first | second << 8 : first << 8 | second);
+    return platform::Utf16UnitAt(bytes_, i, little_);
   }
   // Units [begin, end) as the system's text; a character it lacks reads as its stand-in.
   std::string Text(std::size_t begin, std::size_t end) const {
@@ -64,7 +62,7 @@ class Units {
       // Bytes that are no UTF-8 are taken for the system's text, as in a file without a mark.
       if (!utf8_ || !platform::Utf8ToUtf16(bytes, units)) return std::string(bytes);
     } else {
-      for (std::size_t i = begin; i < end; ++i) units += (*this)[i];
+      platform::Utf16FromBytes(bytes_.substr(2 * begin, 2 * (end - begin)), little_, units);
     }
     std::string text;
     platform::Utf16ToSystem(units, text);
@@ -193,8 +191,8 @@ bool IniStore::Load(std::string_view contents) {
   }
   const Units units(contents, Wide(), encoding_ == Encoding::kUtf16Le);  // line ends only
   if (Wide()) {
-    std::u16string all(units.size(), u'\0');
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = units[i];
+    std::u16string all;
+    platform::Utf16FromBytes(contents, encoding_ == Encoding::kUtf16Le, all);
     std::string scratch;
     if (!platform::Utf16ToUtf8(all, scratch)) whole = false;  // a surrogate alone
   }
@@ -273,14 +271,8 @@ std::string IniStore::Raw(std::string_view text) const {
     platform::Utf16ToUtf8(units, bytes);
     return bytes;
   }
-  const bool little = encoding_ == Encoding::kUtf16Le;
   std::string bytes;
-  bytes.reserve(2 * units.size());
-  for (char16_t u : units) {
-    const auto low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
-    bytes += little ? low : high;
-    bytes += little ? high : low;
-  }
+  platform::AppendUtf16Bytes(bytes, units, encoding_ == Encoding::kUtf16Le);
   return bytes;
 }
 

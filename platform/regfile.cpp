@@ -81,13 +81,8 @@ std::vector<std::string> SplitKey(std::string_view path) {
 // stop_at_nul the text ends before the first NUL, as a stored string value does.
 std::string Utf16LeToUtf8(std::string_view bytes, bool stop_at_nul) {
   std::u16string units;
-  units.reserve(bytes.size() / 2);
-  for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-    const auto unit = static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
-                                            static_cast<unsigned char>(bytes[i + 1]) << 8);
-    if (unit == 0 && stop_at_nul) break;
-    units += unit;
-  }
+  Utf16FromBytes(bytes, true, units);
+  if (stop_at_nul) units.resize(std::min(units.find(u'\0'), units.size()));
   std::string out;
   Utf16ToUtf8(units, out);
   return out;

@@ -105,4 +105,25 @@ bool Utf16ToUtf8(std::u16string_view units, std::string& text) {
   return valid;
 }
 
+char16_t Utf16UnitAt(std::string_view bytes, std::size_t i, bool little) {
+  const auto first = static_cast<unsigned char>(bytes[2 * i]);
+  const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+  return static_cast<char16_t>(little ? first | second << 8 : first << 8 | second);
+}
+
+bool Utf16FromBytes(std::string_view bytes, bool little, std::u16string& units) {
+  units.assign(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < units.size(); ++i) units[i] = Utf16UnitAt(bytes, i, little);
+  return bytes.size() % 2 == 0;
+}
+
+void AppendUtf16Bytes(std::string& bytes, std::u16string_view units, bool little) {
+  bytes.reserve(bytes.size() + 2 * units.size());
+  for (char16_t u : units) {
+    const auto low = static_cast<char>(u & 0xFF), high = static_cast<char>(u >> 8);
+    bytes += little ? low : high;
+    bytes += little ? high : low;
+  }
+}
+
 }  // namespace platform

@@ -16,4 +16,10 @@ bool Utf8ToUtf16(std::string_view text, std::u16string& units);
 // False when a surrogate has no partner; it then becomes U+FFFD.
 bool Utf16ToUtf8(std::u16string_view units, std::string& text);
 
+// UTF-16 stored as bytes, little or big endian (without the byte-order mark). False when an odd
+// last byte is left over; it is dropped.
+char16_t Utf16UnitAt(std::string_view bytes, std::size_t i, bool little);  // the i-th unit
+bool Utf16FromBytes(std::string_view bytes, bool little, std::u16string& units);
+void AppendUtf16Bytes(std::string& bytes, std::u16string_view units, bool little);
+
 }  // namespace platform

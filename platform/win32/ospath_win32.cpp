@@ -40,4 +40,18 @@ OsPath& OsPath::operator+=(const OsPath& more) {
   return *this;
 }
 
+std::wstring LongPath(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\", 0) == 0 || path.rfind(L"\\\\.\\", 0) == 0) return path;
+  std::wstring full = path;
+  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (size > 0) {
+    std::wstring buf(size, L'\0');
+    DWORD n = GetFullPathNameW(path.c_str(), size, buf.data(), nullptr);
+    if (n > 0 && n < size) full.assign(buf.data(), n);
+  }
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 2 && full[1] == L':') return L"\\\\?\\" + full;
+  return full;  // not a drive or share path: left to the system as it is
+}
+
 }  // namespace platform

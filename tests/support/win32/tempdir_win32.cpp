@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/win32/ansi.h"
 #include "tests/support/tempdir.h"
 #include "tests/support/win32/wide.h"
 
@@ -53,22 +54,9 @@ void RemoveTreeW(const std::wstring& path) {
 }
 }  // namespace
 
-std::wstring LongForm(const std::wstring& path) {
-  if (path.rfind(L"\\\\?\\", 0) == 0) return path;
-  DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  std::wstring full(size, L'\0');
-  DWORD n = size ? GetFullPathNameW(path.c_str(), size, full.data(), nullptr) : 0;
-  full = n > 0 && n < size ? full.substr(0, n) : path;
-  return L"\\\\?\\" + full;
-}
+std::wstring LongForm(const std::wstring& path) { return platform::LongPath(path); }
 
-std::wstring Wide(const std::string& ansi) {
-  if (ansi.empty()) return {};
-  int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, ansi.data(), static_cast<int>(ansi.size()), wide.data(), n);
-  return wide;
-}
+std::wstring Wide(const std::string& ansi) { return platform::FromAnsi(ansi); }
 
 TempDir::TempDir() {
   char buf[MAX_PATH + 1];
