@@ -10,7 +10,8 @@ namespace platform {
 
 // Why a connection could not be made, as a caller tells it to a user.
 struct NetError {
-  enum Kind { kNone, kRefused, kTimedOut, kHostNotFound, kOther };
+  // kNameTimedOut: no name server answered within the time-out.
+  enum Kind { kNone, kRefused, kTimedOut, kHostNotFound, kNameTimedOut, kOther };
   Kind kind = kNone;
   std::string message;  // the system's own words
 };
@@ -33,6 +34,13 @@ class TcpStream {
   virtual void Close() = 0;
   // Close with a reset, so the peer sees a broken transfer rather than a complete one.
   virtual void Abort() = 0;
+
+  // The socket underneath, for TcpListener::Accept to watch; a layer on top (TLS) returns the
+  // stream it runs on.
+  virtual TcpStream& Socket() { return *this; }
+  // True when bytes already taken from the socket wait to be read, which watching the socket
+  // would not show.
+  virtual bool Buffered() const { return false; }
 };
 
 class TcpListener {
@@ -56,7 +64,8 @@ class NetContext {
   virtual ~NetContext() = default;
   static std::unique_ptr<NetContext> Create();
 
-  // Null on failure, with the reason in error when it is given.
+  // Null on failure, with the reason in error when it is given. The time-out covers the name
+  // look-up too.
   virtual std::unique_ptr<TcpStream> Connect(const std::string& host, std::uint16_t port,
                                              int timeout_ms, NetError* error) = 0;
   // Listens on the numeric address with a port the system picks.

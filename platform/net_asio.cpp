@@ -5,7 +5,10 @@
 // that goes away cannot end the process with SIGPIPE.
 #include <asio.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <thread>
 
 #include "platform/net.h"
 
@@ -31,6 +34,43 @@ bool RunUntil(asio::io_context& io, Clock::time_point deadline, Done done, Cance
   io.restart();
   io.run();
   return in_time;
+}
+
+// The system's name look-up cannot be cancelled and waits as long as the resolver is set up
+// to (seconds per name server and try). It runs on a thread of its own that the caller stops
+// waiting for at the deadline; a late answer is dropped by the thread itself.
+struct Lookup {
+  std::mutex mutex;
+  std::condition_variable done_cv;
+  bool done = false;
+  asio::error_code ec;
+  tcp::resolver::results_type results;
+};
+
+bool Resolve(const std::string& host, std::uint16_t port, Clock::time_point deadline,
+             tcp::resolver::results_type& results, asio::error_code& ec) {
+  auto lookup = std::make_shared<Lookup>();
+  try {
+    std::thread([lookup, host, port] {
+      asio::io_context io;
+      tcp::resolver resolver(io);
+      asio::error_code e;
+      auto r = resolver.resolve(host, std::to_string(port), e);
+      std::lock_guard<std::mutex> lock(lookup->mutex);
+      lookup->ec = e;
+      lookup->results = std::move(r);
+      lookup->done = true;
+      lookup->done_cv.notify_all();
+    }).detach();
+  } catch (const std::system_error&) {
+    ec = asio::error::no_memory;
+    return false;
+  }
+  std::unique_lock<std::mutex> lock(lookup->mutex);
+  if (!lookup->done_cv.wait_until(lock, deadline, [&] { return lookup->done; })) return false;
+  ec = lookup->ec;
+  results = lookup->results;
+  return true;
 }
 
 class AsioStream final : public TcpStream {
@@ -131,7 +171,7 @@ class AsioListener final : public TcpListener {
   std::unique_ptr<TcpStream> Accept(int timeout_ms, TcpStream* watch,
                                     bool* watch_readable) override {
     if (watch_readable) *watch_readable = false;
-    auto* watched_stream = static_cast<AsioStream*>(watch);
+    auto* watched_stream = watch ? static_cast<AsioStream*>(&watch->Socket()) : nullptr;
     if (watched_stream && !watched_stream->IsOpen()) watched_stream = nullptr;
 
     tcp::socket peer(io_);
@@ -178,8 +218,16 @@ class AsioContext final : public NetContext {
                                      int timeout_ms, NetError* error) override {
     auto deadline = Deadline(timeout_ms);
     asio::error_code ec;
-    tcp::resolver resolver(io_);
-    auto results = resolver.resolve(host, std::to_string(port), ec);
+    tcp::resolver::results_type results;
+    if (!Resolve(host, port, deadline, results, ec) ||
+        ec == asio::error::host_not_found_try_again) {
+      // Nothing answered: the name may well exist.
+      if (error) {
+        error->kind = NetError::kNameTimedOut;
+        error->message = asio::error_code(asio::error::timed_out).message();
+      }
+      return nullptr;
+    }
     if (ec) {
       // Whatever the resolver's reason (Wine's can read "out of memory"), no address was found.
       Fail(error, ec);

@@ -8,6 +8,7 @@
 
 #include "platform/datafile.h"
 #include "platform/net.h"
+#include "platform/tls.h"
 
 namespace {
 
@@ -74,6 +75,28 @@ std::string PortArgument(const std::string& address, std::uint16_t port) {
   return "PORT " + hosts + "," + std::to_string(port / 256) + "," + std::to_string(port % 256);
 }
 
+// A SHA-256 fingerprint as people copy it: hexadecimal, in pairs with colons or blanks or
+// without; false when it is not 32 bytes.
+bool ParseFingerprint(const std::string& text, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  int high = -1;
+  for (char c : text) {
+    if (c == ':' || c == ' ') continue;
+    int v = std::isxdigit(static_cast<unsigned char>(c))
+                ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                                                               : std::tolower(c) - 'a' + 10)
+                : -1;
+    if (v < 0) return false;
+    if (high < 0) {
+      high = v;
+    } else {
+      bytes.push_back(static_cast<std::uint8_t>(high * 16 + v));
+      high = -1;
+    }
+  }
+  return high < 0 && bytes.size() == 32;
+}
+
 }  // namespace
 
 TFtpClient::TFtpClient() : net_(platform::NetContext::Create()) {}
@@ -117,11 +140,35 @@ bool TFtpClient::NetFailure(const platform::NetError& error, const std::string& 
       return Fail(TFtpFailure::kRefused, "tilkoblingen til " + where + " ble avvist");
     case platform::NetError::kTimedOut:
       return Fail(TFtpFailure::kTimedOut, "tidsavbrudd, fikk ingen forbindelse med " + where);
+    case platform::NetError::kNameTimedOut:
+      return Fail(TFtpFailure::kTimedOut,
+                  "tidsavbrudd, ingen navnetjener svarte for verten " + Host);
     case platform::NetError::kHostNotFound:
       return Fail(TFtpFailure::kHostNotFound,
                   "fant ikke verten " + Host + " (" + error.message + ")");
     default:
       return Fail(TFtpFailure::kNetwork, "nettverksfeil mot " + where + ": " + error.message);
+  }
+}
+
+bool TFtpClient::TlsFailure(const platform::TlsError& error) {
+  auto why = [&](const std::string& text) {
+    return error.message.empty() ? text : text + " (" + error.message + ")";
+  };
+  switch (error.kind) {
+    case platform::TlsError::kUnavailable:
+      return Fail(TFtpFailure::kTls, "TLS er ikke tilgjengelig i denne utgaven av programmet");
+    case platform::TlsError::kUntrusted:
+      return Fail(TFtpFailure::kTls, why("serverens sertifikat er ikke klarert"));
+    case platform::TlsError::kNameMismatch:
+      return Fail(TFtpFailure::kTls, "serverens sertifikat gjelder ikke for " + Host);
+    case platform::TlsError::kPinMismatch:
+      return Fail(TFtpFailure::kTls,
+                  "serverens sertifikat har et annet fingeravtrykk enn det som er lagret");
+    case platform::TlsError::kTimedOut:
+      return Fail(TFtpFailure::kTimedOut, "tidsavbrudd under TLS-forhandlingen");
+    default:
+      return Fail(TFtpFailure::kTls, why("TLS-forhandlingen mislyktes"));
   }
 }
 
@@ -211,6 +258,18 @@ bool TFtpClient::Connect() {
   int port = Port == 0 ? 21 : Port;
   if (port < 0 || port > 65535)
     return Fail(TFtpFailure::kInvalid, "ugyldig port " + std::to_string(port));
+  // What TLS needs is made ready before the server is called, so a missing piece costs
+  // nothing on the network.
+  tls_.reset();
+  if (Tls) {
+    std::vector<std::uint8_t> pin;
+    if (!TlsFingerprint.empty() && !ParseFingerprint(TlsFingerprint, pin))
+      return Fail(TFtpFailure::kTls,
+                  "fingeravtrykket i oppsettet er ikke en SHA-256-verdi (64 heksadesimale sifre)");
+    platform::TlsError tls_why;
+    tls_ = platform::TlsClient::Create(Host, pin, &tls_why);
+    if (!tls_) return TlsFailure(tls_why);
+  }
   platform::NetError why;
   control_ = net_->Connect(Host, static_cast<std::uint16_t>(port), ConnectTimeoutMs, &why);
   if (!control_) return NetFailure(why, Host + ":" + std::to_string(port));
@@ -220,6 +279,7 @@ bool TFtpClient::Connect() {
   if (!ReadReply(r)) return false;
   if (r.code == 120 && !ReadReply(r)) return false;  // "ready in a moment", then 220
   if (r.code != 220) return FatalReply(r);
+  if (tls_ && !StartTls()) return false;
   if (!Command("USER " + Username, r)) return false;
   if (r.code == 331) {
     if (!Command("PASS " + Password, r)) return false;
@@ -227,13 +287,37 @@ bool TFtpClient::Connect() {
   } else if (r.code != 230) {
     return FatalReply(r);
   }
+  if (tls_) {
+    // Data connections in TLS too; the buffer size is 0, as it is for any stream protocol.
+    if (!Command("PBSZ 0", r)) return false;
+    if (r.code / 100 != 2) return FatalReply(r);
+    if (!Command("PROT P", r)) return false;
+    if (r.code / 100 != 2) return FatalReply(r);
+  }
   if (!Command("TYPE I", r)) return false;
   if (r.code / 100 != 2) return FatalReply(r);
   // The system type is asked for as the server's courtesy; its answer changes nothing.
   return Command("SYST", r);
 }
 
-bool TFtpClient::Size(const std::string& remotePath, std::int32_t& size) {
+// AUTH TLS, then the handshake: the only command sent in clear text.
+bool TFtpClient::StartTls() {
+  Reply r;
+  if (!Command("AUTH TLS", r)) return false;
+  if (r.code != 234) {
+    CloseControl();
+    return Fail(TFtpFailure::kTls, "serveren tilbyr ikke TLS (svarte " + OneLine(r.text) + ")");
+  }
+  // Anything after the go-ahead came in clear text and would pass for a reply under TLS.
+  if (!pending_.empty())
+    return Fatal(TFtpFailure::kTls, "serveren sendte ukryptert tekst etter AUTH TLS");
+  platform::TlsError why;
+  if (tls_->Secure(control_, ReplyTimeoutMs, &why)) return true;
+  CloseControl();
+  return TlsFailure(why);
+}
+
+bool TFtpClient::Size(const std::string& remotePath, std::int64_t& size) {
   size = -1;
   failure_ = TFtpFailure();
   if (!Connected()) return Fail(TFtpFailure::kClosed, "ikke tilkoblet");
@@ -244,7 +328,7 @@ bool TFtpClient::Size(const std::string& remotePath, std::int32_t& size) {
   std::size_t from = 4, to = r.text.size();
   while (to > from && r.text[to - 1] == ' ') --to;
   if (r.text.size() < 5 || r.text[3] != ' ' || !IsDigits(r.text, from, to - from)) return true;
-  std::int32_t value = 0;
+  std::int64_t value = 0;
   auto [end, ec] = std::from_chars(r.text.data() + from, r.text.data() + to, value);
   if (ec == std::errc() && end == r.text.data() + to) size = value;
   return true;
@@ -336,7 +420,7 @@ std::unique_ptr<platform::TcpStream> TFtpClient::OpenActive(const std::string& c
         deadline - std::chrono::steady_clock::now());
     // A reply already buffered (a quick server's final word, or a refusal) is read without
     // waiting; once a completion has come, only the data connection is waited for.
-    bool buffered = !pending_.empty();
+    bool buffered = !pending_.empty() || control_->Buffered();
     bool watch = !buffered && !early_final_;
     bool control_readable = false;
     auto data = listener->Accept(buffered ? 0 : static_cast<int>(std::max<long>(left.count(), 0)),
@@ -367,12 +451,12 @@ std::unique_ptr<platform::TcpStream> TFtpClient::OpenActive(const std::string& c
   }
 }
 
-bool TFtpClient::FinalReply() {
+bool TFtpClient::FinalReply(int timeout_ms) {
   Reply r;
   if (early_final_) {
     r = *early_final_;
     early_final_.reset();
-  } else if (!ReadReply(r)) {
+  } else if (!ReadReply(r, timeout_ms)) {
     return false;
   }
   if (r.code != 226 && r.code != 250) return ReplyFailure(r);
@@ -400,12 +484,16 @@ bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
     data = OpenData(command, passive, mode_refused);
   }
   if (!data) return false;
-  if (OnWorkBegin) OnWorkBegin(mode, reading ? 0 : total);
+  bool ok = true;
+  if (tls_) {
+    platform::TlsError why;
+    if (!tls_->Secure(data, DataTimeoutMs, &why)) ok = TlsFailure(why);
+  }
+  if (ok && OnWorkBegin) OnWorkBegin(mode, reading ? 0 : total);
 
   std::vector<char> buf(kChunk);
   std::int64_t moved = 0;
-  bool ok = true;
-  for (;;) {
+  while (ok) {
     long n = reading ? data->Read(buf.data(), buf.size(), DataTimeoutMs)
                      : file.Read(buf.data(), buf.size());
     if (n == 0) break;
@@ -438,7 +526,9 @@ bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
   if (!file.Close() && ok)
     ok = Fail(TFtpFailure::kLocalFile, "kan ikke lukke den lokale filen " + localPath);
   TFtpFailure why = failure_;
-  bool final_ok = FinalReply();
+  // After a broken data connection the server's word is only waited for briefly: a server
+  // that stalled the data is unlikely to answer, and its silence then closes the connection.
+  bool final_ok = FinalReply(ok ? ReplyTimeoutMs : std::min(QuitTimeoutMs, ReplyTimeoutMs));
   if (!ok) failure_ = why;
   if (ok && final_ok && expected >= 0 && moved < expected)
     return Fail(TFtpFailure::kShort, "overføringen stoppet etter " + std::to_string(moved) +

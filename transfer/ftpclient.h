@@ -12,7 +12,9 @@
 namespace platform {
 class NetContext;
 class TcpStream;
+class TlsClient;
 struct NetError;
+struct TlsError;
 }  // namespace platform
 
 enum class TWorkMode { wmRead, wmWrite };
@@ -29,7 +31,8 @@ struct TFtpFailure {
     kNetwork,       // any other network error
     kShort,         // the data ended before the size the server announced
     kLocalFile,     // the local file could not be opened, read or written
-    kInvalid        // nothing was sent: an argument the protocol cannot carry
+    kInvalid,       // nothing was sent: an argument the protocol cannot carry
+    kTls            // TLS could not be had, or the server failed its verification
   };
   Kind kind = kNone;
   std::string text;  // for the user: the server's reply with its code, or what went wrong
@@ -50,11 +53,19 @@ class TFtpClient {
   // connects to the server. A transfer whose mode the server refuses is tried once in the
   // other mode.
   bool Passive = false;
+  // Explicit TLS (AUTH TLS): the control connection is secured before anything else is sent,
+  // and every data connection once it opens (PBSZ 0, PROT P). The server is verified against
+  // the system's trust store and Host, or, when TlsFingerprint is set, against that: the
+  // SHA-256 of its certificate in hexadecimal, colons and blanks allowed.
+  bool Tls = false;
+  std::string TlsFingerprint;
 
   int ConnectTimeoutMs = 30000;
   int ReplyTimeoutMs = 30000;
   int DataTimeoutMs = 30000;  // longest silence on a data connection, and wait for it to open
-  int QuitTimeoutMs = 3000;   // the goodbye is a courtesy: a server that ignores it is left
+  // The goodbye is a courtesy: a server that ignores it is left. The same short wait serves
+  // the final reply after a broken data connection, so a failure costs one time-out, not two.
+  int QuitTimeoutMs = 3000;
 
   // Connected fires when the control connection opens, Disconnected when an open one closes
   // (by Disconnect or because of a failure). WorkBegin fires when data starts to flow, Work
@@ -70,8 +81,8 @@ class TFtpClient {
   // failure the connection is closed again.
   bool Connect();
   // False when the connection failed. Otherwise size is the server's "213" answer, or -1
-  // when there is none or it does not fit a 32-bit signed integer.
-  bool Size(const std::string& remotePath, std::int32_t& size);
+  // when there is none or it is no byte count.
+  bool Size(const std::string& remotePath, std::int64_t& size);
   // Retrieves into localPath, created or replaced; on failure it keeps what came. When
   // expected is not negative, fewer bytes than that are a failure (a cut transfer).
   bool Get(const std::string& remotePath, const std::string& localPath,
@@ -105,16 +116,19 @@ class TFtpClient {
   std::unique_ptr<platform::TcpStream> OpenActive(const std::string& command,
                                                   bool& mode_refused);
   std::unique_ptr<platform::TcpStream> OpenPassive(bool& mode_refused);
-  bool FinalReply();
+  bool FinalReply(int timeout_ms);
   bool Fail(TFtpFailure::Kind kind, const std::string& text);
   bool ReplyFailure(const Reply& reply);
   bool FatalReply(const Reply& reply);
   bool NetFailure(const platform::NetError& error, const std::string& where);
+  bool TlsFailure(const platform::TlsError& error);
+  bool StartTls();
   bool Fatal(TFtpFailure::Kind kind, const std::string& text);
   void CloseControl();
 
   std::unique_ptr<platform::NetContext> net_;
   std::unique_ptr<platform::TcpStream> control_;
+  std::unique_ptr<platform::TlsClient> tls_;  // set while the connection uses TLS
   std::string pending_;  // bytes read from the control connection past the last reply
   // A completion reply that came before the data connection could be taken (a quick server
   // on a slow socket layer); the transfer's final reply.

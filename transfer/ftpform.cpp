@@ -10,14 +10,12 @@
 
 TFTPform* FTPform = nullptr;
 
-std::int32_t LocalFileSize(const std::string& Path) {
+std::int64_t LocalFileSize(const std::string& Path) {
   platform::DataFile file;
   std::int64_t size = 0;
   if (!file.OpenReadWrite(Path) || !file.Size(size)) return -1;
   file.Close();
-  // Sizes are 32-bit here, as on the server side: a larger file is not measured.
-  if (size > std::numeric_limits<std::int32_t>::max()) return -1;
-  return static_cast<std::int32_t>(size);
+  return size;
 }
 
 TFTPform::TFTPform() : TFTPform(std::make_unique<ui::Form>(FTPformDesc())) {}
@@ -70,9 +68,17 @@ void TFTPform::IdFTP1WorkBegin(TWorkMode AWorkMode, std::int64_t) {
   StatusBar1.Repaint();
 }
 
+void TFTPform::SetProgressMax(std::int64_t size) {
+  progress_shift_ = 0;
+  while ((size >> progress_shift_) > std::numeric_limits<int>::max()) ++progress_shift_;
+  ProgressBar1.SetMax(static_cast<int>(size >> progress_shift_));
+}
+
 void TFTPform::IdFTP1Work(TWorkMode, std::int64_t AWorkCount) {
+  // The same scale as the range, so the last count puts the bar at its maximum.
   constexpr std::int64_t kMax = std::numeric_limits<int>::max();
-  ProgressBar1.SetPosition(static_cast<int>(AWorkCount > kMax ? kMax : AWorkCount));
+  std::int64_t scaled = AWorkCount >> progress_shift_;
+  ProgressBar1.SetPosition(static_cast<int>(scaled > kMax ? kMax : scaled));
   ProgressBar1.Repaint();
   StatusBar1.SetPanelText(0, std::to_string(AWorkCount));
   StatusBar1.Repaint();
@@ -85,12 +91,20 @@ void TFTPform::IdFTP1Fallback(bool APassive, const std::string& ARefusal) {
 
 void TFTPform::LogCause() { LogLine("FTP: Årsak: " + IdFTP1.LastError()); }
 
+// The caption names the host this transfer connects to, not the one the window was shown with.
+void TFTPform::ShowConnecting() {
+  form_->SetCaption(IdFTP1.Host);
+  form_->Repaint();
+}
+
 void TFTPform::ApplyProfile() {
   IdFTP1.Host = FtpProfile.Host;
   IdFTP1.Username = FtpProfile.User;
   IdFTP1.Password = FtpProfile.Password;
   IdFTP1.Port = FtpProfile.Port;
   IdFTP1.Passive = FtpProfile.Passive;
+  IdFTP1.Tls = FtpProfile.Tls;
+  IdFTP1.TlsFingerprint = FtpProfile.TlsFingerprint;
 }
 
 std::string TFTPform::RemotePathOf(const std::string& LocalPath) const {
@@ -106,15 +120,16 @@ void TFTPform::SendFil(const std::string& LocalPath) {
   ftpfil.Repaint();
   LogLine("FTP: Starter ny sesjon for opplasting av " + LocalPath);
   ProgressBar1.SetPosition(0);
-  std::int32_t size = LocalFileSize(LocalPath);
+  std::int64_t size = LocalFileSize(LocalPath);
   if (size < 0) {
     LogLine("FTP: Kan ikke finne filstørrelse, avbryter.");
     form_->Hide();
     return;
   }
-  ProgressBar1.SetMax(size);
+  SetProgressMax(size);
   EnsureFtpProfile();
   ApplyProfile();
+  ShowConnecting();
   LogLine("FTP: Kobler til " + IdFTP1.Host + " som bruker " + IdFTP1.Username);
   if (!IdFTP1.Connect()) {
     LogLine("FTP: Feil nr. 502, kunne ikke koble til");
@@ -148,10 +163,11 @@ void TFTPform::HentFil(const std::string& LocalPath) {
   EnsureFtpProfile();
   std::string RemotePath = RemotePathOf(LocalPath);
   ApplyProfile();
+  ShowConnecting();
   LogLine("FTP: Kobler til " + IdFTP1.Host + " som bruker " + IdFTP1.Username);
   form_->Repaint();
 
-  std::int32_t size = -1;
+  std::int64_t size = -1;
   if (IdFTP1.Connect() && IdFTP1.Size(RemotePath, size)) {
     if (size == -1) {
       LogLine("FTP: finner ikke filen " + RemotePath + ", avbryter forbindelse");
@@ -160,7 +176,7 @@ void TFTPform::HentFil(const std::string& LocalPath) {
       form_->Hide();
       return;
     }
-    ProgressBar1.SetMax(size);
+    SetProgressMax(size);
     LogLine("FTP: filstørrelse " + std::to_string(size));
   } else {
     LogLine("FTP: Feil nr. 501, kunne ikke koble til " + IdFTP1.Host + " med brukernavn " +
@@ -169,8 +185,10 @@ void TFTPform::HentFil(const std::string& LocalPath) {
     FtpErrorCode = 501;
   }
 
+  bool retrieved = false;
   if (IdFTP1.Connected()) {
     LogLine("FTP: Tilkoblet, henter filen " + RemotePath);
+    retrieved = true;
     // Fewer bytes than the size query announced is a cut download, never a new local file.
     if (!IdFTP1.Get(RemotePath, TmpPath, size)) {
       LogLine("FTP: Feil nr. 500, kan ikke laste ned filen " + LocalPath +
@@ -182,6 +200,12 @@ void TFTPform::HentFil(const std::string& LocalPath) {
     LogLine("FTP: Kobler fra.");
   }
   form_->Hide();
+
+  // What a failed download wrote is no use to anyone and can be large; the user's file and
+  // its "old" sibling are not touched.
+  if (retrieved && FtpErrorCode != 0 && platform::FileExists(TmpPath) &&
+      platform::DeleteFile(TmpPath))
+    LogLine("FTP: slettet ufullstendig fil: " + TmpPath);
 
   // The local file is replaced only by a complete, non-empty download; each step is tried
   // whatever the one before did, and a rename never replaces an existing file.

@@ -42,6 +42,11 @@ class TFTPform {
   // The line after a failure line that says why: the server's reply or the network error.
   void LogCause();
   std::string RemotePathOf(const std::string& LocalPath) const;
+  // The bar's range is an int: a larger file is shown in units of a power of two bytes.
+  void SetProgressMax(std::int64_t size);
+  void ShowConnecting();
+
+  int progress_shift_ = 0;
 
   std::unique_ptr<ui::Form> form_;
 };
@@ -51,5 +56,5 @@ extern TFTPform* FTPform;
 ui::FormDesc FTPformDesc();
 
 // The file's size, measured with it opened for reading and writing; -1 when it cannot be
-// opened so (missing, read-only, locked) or its size is not a 32-bit signed integer.
-std::int32_t LocalFileSize(const std::string& Path);
+// opened so (missing, read-only, locked).
+std::int64_t LocalFileSize(const std::string& Path);

@@ -42,6 +42,10 @@ void LoadFtpProfile() {
   FtpProfile.Password = UnscramblePassword(ReadSetting("password"));
   FtpProfile.Port = ReadSettingInt("port");
   FtpProfile.Passive = ReadSettingInt("passive") != 0;
+  // Anything but 0 asks for TLS: a value this version does not know never means clear text.
+  const std::string tls = ReadSetting("tls");
+  FtpProfile.Tls = tls.find_first_not_of(" 0") != std::string::npos;
+  FtpProfile.TlsFingerprint = ReadSetting("tls_fingerprint");
   ResetSection();
 }
 

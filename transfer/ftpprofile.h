@@ -10,6 +10,8 @@ struct TFtpProfile {
   std::string Password;  // plain form
   std::int32_t Port = 21;
   bool Passive = false;  // passive data connections; active mode by default
+  bool Tls = false;      // explicit TLS required
+  std::string TlsFingerprint{};  // pinned SHA-256 of the server's certificate, empty for none
 };
 
 extern TFtpProfile FtpProfile;
@@ -24,7 +26,7 @@ std::string DefaultFtpPassword();
 
 // The profile lives in "SERVER-SETTING-FTP"; each operation leaves CurrentSection at "STANDARD".
 // Replaces all fields from the settings (a missing key gives an empty field, port 0, active
-// mode; a "passive" value other than 0 gives passive mode).
+// mode, no TLS; a "passive" or "tls" value other than 0 turns that on).
 void LoadFtpProfile();
 // Overwrites the six keys of the default profile in memory; other keys of the section stay.
 void WriteDefaultFtpProfile();

@@ -29,6 +29,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brastelo cleaner developers <cleaner@braste
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# The family that stands in for the forms' "MS Sans Serif", so every text fits its control.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation")
+# The family that stands in for the forms' "MS Sans Serif", so every text fits its control; the
+# system's trust store, which verifies FTP servers over TLS (OpenSSL itself comes with the
+# shared libraries).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation, ca-certificates")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -97,6 +97,32 @@ TEST_F(FtpProfileTest, PassiveKeyChoosesTheDataConnectionMode) {
   }
 }
 
+TEST_F(FtpProfileTest, TlsKeyAsksForTlsUnlessItIsZero) {
+  // A value this version does not know asks for TLS: a mistyped key never means clear text.
+  struct Case {
+    const char* value;  // null: no key (first, before any case writes one)
+    bool tls;
+  } cases[] = {{nullptr, false}, {"0", false}, {"", false}, {"00", false},
+               {"1", true},      {"2", true},  {"ja", true}, {"nei", true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.value ? k.value : "(no key)");
+    Write(kSection, "server", "h");
+    if (k.value) Write(kSection, "tls", k.value);
+    FtpProfile.Tls = !k.tls;
+    LoadFtpProfile();
+    EXPECT_EQ(FtpProfile.Tls, k.tls);
+  }
+  const std::string pin = "AB:cd:" + std::string(60, 'e');
+  Write(kSection, "tls_fingerprint", pin);
+  LoadFtpProfile();
+  EXPECT_EQ(FtpProfile.TlsFingerprint, pin);
+  // The default profile leaves both keys as they are.
+  WriteDefaultFtpProfile();
+  LoadFtpProfile();
+  EXPECT_TRUE(FtpProfile.Tls);
+  EXPECT_EQ(FtpProfile.TlsFingerprint, pin);
+}
+
 TEST_F(FtpProfileTest, WriteDefaultOverwritesTheSixKeysAndKeepsOthers) {
   Write(kSection, "username", "kari");
   Write(kSection, "port", "2121");

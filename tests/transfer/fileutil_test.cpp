@@ -48,7 +48,7 @@ TEST_F(FileSizes, MeasureOnlyFilesThatOpenForReadingAndWriting) {
   ASSERT_TRUE(platform::SetAttributes(dir / "locked", platform::faReadOnly));
   struct Case {
     std::string name;
-    std::int32_t local;
+    std::int64_t local;
     std::int64_t or_zero;
   } cases[] = {
       {"five", 5, 5}, {"empty", 0, 0}, {"missing", -1, 0}, {"locked", -1, 0}, {"", -1, 0},
@@ -61,7 +61,7 @@ TEST_F(FileSizes, MeasureOnlyFilesThatOpenForReadingAndWriting) {
   }
 }
 
-TEST_F(FileSizes, LocalFileOf2GiBOrMoreHasNoSize) {
+TEST_F(FileSizes, LocalFilesPast2And4GiBHaveTheirWholeSize) {
   // Past 4 GiB a size kept in 32 bits (a 32-bit build's size_t, the low half of the system's
   // figure) would wrap to a small one.
   for (std::uintmax_t size : {std::uintmax_t(2147483647), std::uintmax_t(2147483648),
@@ -69,7 +69,7 @@ TEST_F(FileSizes, LocalFileOf2GiBOrMoreHasNoSize) {
     std::string path = dir / ("sparse" + std::to_string(size));
     WriteFile(path, "");
     std::filesystem::resize_file(path, size);  // sparse: no disk space used
-    EXPECT_EQ(LocalFileSize(path), size == 2147483647 ? 2147483647 : -1);
+    EXPECT_EQ(LocalFileSize(path), static_cast<std::int64_t>(size));
     EXPECT_EQ(FileSizeOrZero(path), static_cast<std::int64_t>(size));
   }
 }

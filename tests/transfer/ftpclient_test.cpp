@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -96,9 +97,9 @@ TEST_P(RealServer, StoresAndRetrievesBinaryContentWithProgress) {
   EXPECT_EQ(e.counts.back(), static_cast<std::int64_t>(content.size()));
   for (std::size_t i = 1; i < e.counts.size(); ++i) EXPECT_GT(e.counts[i], e.counts[i - 1]);
 
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   ASSERT_TRUE(c.Size("up.bin", size));
-  EXPECT_EQ(size, static_cast<std::int32_t>(content.size()));
+  EXPECT_EQ(size, static_cast<std::int64_t>(content.size()));
 
   e.counts.clear();
   WriteFile(local / "down.bin", "older and longer content than nothing");
@@ -136,7 +137,7 @@ TEST_P(RealServer, RefusalsAreFailuresThatKeepTheConnection) {
 
   EXPECT_FALSE(c.Get("missing", local / "missing"));
   EXPECT_EQ(c.LastReplyCode(), 550);
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   ASSERT_TRUE(c.Size("missing", size));
   EXPECT_EQ(size, -1);
   EXPECT_TRUE(c.Connected());
@@ -178,7 +179,7 @@ TEST_P(RealServer, LineBreaksNeverReachTheServerAsCommands) {
   ASSERT_TRUE(c.Connect());
   WriteFile(local / "f", "y");
   EXPECT_FALSE(c.Put(local / "f", "f\r\nDELE keep"));
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   EXPECT_TRUE(c.Size("keep\r\nDELE keep", size));
   EXPECT_EQ(size, -1);
   EXPECT_TRUE(testing_support::Exists(root / "keep"));
@@ -226,17 +227,24 @@ TEST_P(OneModeServer, BothTransfersWork) {
   c.Disconnect();
 }
 
-// Only "213 <digits>" within a 32-bit signed integer is a size.
-TEST(SizeReply, OnlyA32BitNumberIsASize) {
+// Only "213 <digits>" within a 64-bit signed integer is a size: files past 2 and 4 GiB have
+// theirs.
+TEST(SizeReply, OnlyA64BitNumberIsASize) {
   struct Case {
     std::string reply;
-    std::int32_t size;
+    std::int64_t size;
   } cases[] = {
-      {"213 1234", 1234},          {"213 0", 0},
-      {"213 2147483647", 2147483647}, {"213 2147483648", -1},
-      {"213 3221225472", -1},      {"213 12ab", -1},
-      {"213 -5", -1},              {"213 ", -1},
-      {"550 No such file", -1},    {"213 99999999999999999999", -1},
+      {"213 1234", 1234},
+      {"213 0", 0},
+      {"213 2147483648", 2147483648},
+      {"213 4294967301", 4294967301},
+      {"213 9223372036854775807", 9223372036854775807},
+      {"213 9223372036854775808", -1},
+      {"213 12ab", -1},
+      {"213 -5", -1},
+      {"213 ", -1},
+      {"550 No such file", -1},
+      {"213 99999999999999999999", -1},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.reply);
@@ -245,7 +253,7 @@ TEST(SizeReply, OnlyA32BitNumberIsASize) {
     TFtpClient c;
     Login(c, server.port(), "u", "p");
     ASSERT_TRUE(c.Connect()) << c.LastError();
-    std::int32_t size = 7;
+    std::int64_t size = 7;
     ASSERT_TRUE(c.Size("f", size));
     EXPECT_EQ(size, k.size);
     EXPECT_TRUE(c.Connected());
@@ -297,9 +305,9 @@ TEST_F(Scripted, QuirkyServerWorks) {
   ASSERT_TRUE(c.Connect()) << c.LastError();
   ASSERT_TRUE(c.Get("f", dir / "f")) << c.LastError();
   EXPECT_EQ(ReadFile(dir / "f"), ScriptedPayload());
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   ASSERT_TRUE(c.Size("f", size));  // the next reply is read in step
-  EXPECT_EQ(size, static_cast<std::int32_t>(ScriptedPayload().size()));
+  EXPECT_EQ(size, static_cast<std::int64_t>(ScriptedPayload().size()));
   c.Disconnect();
   std::string commands = Commands();
   EXPECT_EQ(commands.find("PASS"), std::string::npos) << commands;
@@ -312,7 +320,7 @@ TEST_F(Scripted, AFinalReplyBeforeTheDataConnectionShowsIsNoFailure) {
   ASSERT_TRUE(c.Connect()) << c.LastError();
   ASSERT_TRUE(c.Get("f", dir / "f")) << c.LastError();
   EXPECT_EQ(ReadFile(dir / "f"), ScriptedPayload());
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   EXPECT_TRUE(c.Size("f", size)) << "the replies stay in step";
 }
 
@@ -325,10 +333,17 @@ TEST_F(Scripted, DroppedDataConnectionFailsAndKeepsWhatCame) {
   EXPECT_EQ(got, ScriptedPayload().substr(0, got.size()));
 }
 
-TEST_F(Scripted, StalledDataConnectionTimesOut) {
+TEST_F(Scripted, StalledDataConnectionCostsOneTimeOut) {
   Start("stall");
+  c.ReplyTimeoutMs = 120000;
   ASSERT_TRUE(c.Connect());
+  auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(c.Get("f", dir / "f"));
+  // A hang guard, not a speed goal: the stalled data is not followed by a full wait for the
+  // final reply, which this server never sends.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kTimedOut);
+  EXPECT_EQ(c.LastError(), "tidsavbrudd, dataforbindelsen stoppet opp");
   EXPECT_FALSE(c.Connected());  // no final reply either: the connection is given up
 }
 
@@ -429,7 +444,7 @@ TEST_F(Scripted, ThePasswordNeverShowsInAFailure) {
 TEST_F(Scripted, ClosingReplyIsFatal) {
   Start("bye");
   ASSERT_TRUE(c.Connect());
-  std::int32_t size = 0;
+  std::int64_t size = 0;
   EXPECT_FALSE(c.Size("f", size));
   EXPECT_EQ(size, -1);
   EXPECT_FALSE(c.Connected());
@@ -473,6 +488,164 @@ TEST(Connect, NetworkFailuresSayWhy) {
     EXPECT_EQ(c.LastError().rfind(k.text, 0), 0u) << c.LastError();
     EXPECT_EQ(e.connected, e.disconnected);
   }
+}
+
+#ifndef _WIN32
+// vsftpd that requires TLS for the login and every data connection, and that data connections
+// resume the control connection's session; its certificate is made for the test. The test
+// authority is the only one in the trust store the client reads.
+class TlsServer {
+ public:
+  TlsServer(const char* mode, const std::string& kind)
+      : kind_(kind), server_("vsftpd_server.py", {mode, root.path(), certs.path(), kind}) {
+    setenv("SSL_CERT_FILE", (certs / "ca.pem").c_str(), 1);
+    setenv("SSL_CERT_DIR", certs.path().c_str(), 1);
+  }
+  ~TlsServer() {
+    unsetenv("SSL_CERT_FILE");
+    unsetenv("SSL_CERT_DIR");
+  }
+  int port() const { return server_.port(); }
+  std::string Fingerprint() const { return ReadFile(certs / (kind_ + ".sha256")); }
+
+  TempDir root, certs;
+
+ private:
+  std::string kind_;
+  ServerProcess server_;
+};
+
+class TlsModes : public ::testing::TestWithParam<bool> {};
+
+INSTANTIATE_TEST_SUITE_P(Vsftpd, TlsModes, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+
+TEST_P(TlsModes, TransfersAreByteIdenticalOverTls) {
+  const bool passive = GetParam();
+  TlsServer server(passive ? "passive-only" : "active-only", "trusted");
+  ASSERT_GT(server.port(), 0) << "vsftpd did not come up";
+  TempDir local;
+  const std::string content = Binary(3 * 65536 + 17);
+  WriteFile(local / "up.bin", content);
+  TFtpClient c;
+  Events e;
+  Watch(c, e);
+  Login(c, server.port(), "anonymous", "guest@");
+  c.Host = "localhost";
+  c.Passive = passive;
+  c.Tls = true;
+  ASSERT_TRUE(c.Connect()) << c.LastError();
+  // Several data connections on one control connection, each resuming its session.
+  for (const char* name : {"a.bin", "b.bin"}) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(c.Put(local / "up.bin", name)) << c.LastError();
+    EXPECT_EQ(ReadFile(server.root / name), content);
+    ASSERT_TRUE(c.Get(name, local / "down.bin", static_cast<std::int64_t>(content.size())))
+        << c.LastError();
+    EXPECT_EQ(ReadFile(local / "down.bin"), content);
+  }
+  WriteFile(local / "empty", "");
+  ASSERT_TRUE(c.Put(local / "empty", "empty")) << c.LastError();
+  ASSERT_TRUE(c.Get("empty", local / "empty.copy")) << c.LastError();
+  EXPECT_EQ(ReadFile(local / "empty.copy"), "");
+  EXPECT_TRUE(e.fallbacks.empty());
+  c.Disconnect();
+  EXPECT_EQ(e.disconnected, 1);
+}
+
+// The server is verified by its certificate's chain and name, or by the pinned fingerprint
+// alone; each refusal says why and ends the connection before the login.
+TEST(TlsVerification, OnlyTheRightServerIsTalkedTo) {
+  std::string wrong_pin = "AB";  // well formed: 32 bytes
+  for (int i = 1; i < 32; ++i) wrong_pin += ":AB";
+  struct Case {
+    std::string kind, host;
+    enum { kNoPin, kOwnPin, kWrongPin, kBadPin } pin;
+    std::string failure;  // how the failure begins; empty when the login works
+  } cases[] = {
+      {"trusted", "localhost", Case::kNoPin, ""},
+      {"trusted", "127.0.0.1", Case::kNoPin, ""},
+      {"selfsigned", "localhost", Case::kOwnPin, ""},
+      {"othername", "localhost", Case::kNoPin,
+       "serverens sertifikat gjelder ikke for localhost"},
+      {"othername", "127.0.0.1", Case::kNoPin,
+       "serverens sertifikat gjelder ikke for 127.0.0.1"},
+      {"selfsigned", "localhost", Case::kNoPin, "serverens sertifikat er ikke klarert ("},
+      {"trusted", "localhost", Case::kWrongPin,
+       "serverens sertifikat har et annet fingeravtrykk enn det som er lagret"},
+      {"selfsigned", "localhost", Case::kBadPin,
+       "fingeravtrykket i oppsettet er ikke en SHA-256-verdi"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.kind + " as " + k.host + " pin " + std::to_string(k.pin));
+    TlsServer server("passive-only", k.kind);
+    ASSERT_GT(server.port(), 0) << "vsftpd did not come up";
+    TFtpClient c;
+    Events e;
+    Watch(c, e);
+    Login(c, server.port(), "anonymous", "guest@");
+    c.Host = k.host;
+    c.Passive = true;
+    c.Tls = true;
+    if (k.pin == Case::kOwnPin) c.TlsFingerprint = server.Fingerprint();
+    if (k.pin == Case::kWrongPin) c.TlsFingerprint = wrong_pin;
+    if (k.pin == Case::kBadPin) c.TlsFingerprint = server.Fingerprint().substr(3);
+    bool ok = c.Connect();
+    if (k.failure.empty()) {
+      ASSERT_TRUE(ok) << c.LastError();
+      WriteFile(server.root / "f", "over tls");
+      ASSERT_TRUE(c.Get("f", server.certs / "f.copy")) << c.LastError();
+      EXPECT_EQ(ReadFile(server.certs / "f.copy"), "over tls");
+      c.Disconnect();
+      continue;
+    }
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(c.Connected());
+    EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kTls);
+    EXPECT_EQ(c.LastError().rfind(k.failure, 0), 0u) << c.LastError();
+    EXPECT_EQ(e.connected, e.disconnected);
+    // A profile fault is found before the server is called.
+    EXPECT_EQ(e.connected, k.pin == Case::kBadPin ? 0 : 1);
+  }
+}
+#endif
+
+// With TLS required, a server that offers none is told nothing but the request for it.
+TEST_F(Scripted, WithTlsRequiredOnlyAuthIsSentInClearText) {
+  Start("drop");
+  c.Tls = true;
+  EXPECT_FALSE(c.Connect());
+  EXPECT_FALSE(c.Connected());
+  EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kTls);
+#ifdef _WIN32
+  // This build has no TLS yet: it says so, and the server is never called.
+  EXPECT_EQ(c.LastError(), "TLS er ikke tilgjengelig i denne utgaven av programmet");
+  EXPECT_EQ(e.connected, 0);
+#else
+  EXPECT_EQ(c.LastError(), "serveren tilbyr ikke TLS (svarte 502 not here)");
+  EXPECT_EQ(Verbs(), "AUTH");
+  EXPECT_EQ(e.connected, e.disconnected);
+#endif
+}
+
+// Runs under silent_dns.py, which points the system's resolver at a name server on loopback
+// that reads every question and answers none, with a resolver time-out of minutes.
+TEST(NameLookup, ASilentNameServerCostsTheConnectTimeOutAndSaysSo) {
+  const char* host = std::getenv("CLEANER_SILENT_DNS_HOST");
+  if (!host) GTEST_SKIP() << "runs under silent_dns.py";
+  TFtpClient c;
+  Events e;
+  Watch(c, e);
+  Login(c, 21, "u", "p");
+  c.Host = host;
+  c.ConnectTimeoutMs = 1000;
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(c.Connect());
+  // A hang guard: the resolver alone would take minutes.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kTimedOut);
+  EXPECT_EQ(c.LastError(), std::string("tidsavbrudd, ingen navnetjener svarte for verten ") + host);
+  EXPECT_EQ(e.connected, 0);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -151,9 +153,9 @@ TEST_F(FtpWindow, UploadIntoTheProfileFolder) {
     EXPECT_FALSE(window->Form().Visible());
     EXPECT_TRUE(shown_during_work);
     EXPECT_EQ(states.front(), "Laster opp data");
-    // The window shows before the transfer loads the profile: its caption is the host the
-    // profile held then.
-    EXPECT_EQ(window->Form().Caption(), k.folder.empty() ? "host before" : "127.0.0.1");
+    // The caption names the host connected to, though the window showed before the transfer
+    // loaded the profile (the first time with the host the process started with).
+    EXPECT_EQ(window->Form().Caption(), "127.0.0.1");
     EXPECT_EQ(window->ftpfil.Caption(), "up.dat");
     EXPECT_EQ(window->ProgressBar1.Max(), 200000);
     EXPECT_EQ(window->ProgressBar1.Position(), 200000);
@@ -264,26 +266,21 @@ TEST_F(FtpWindow, FirstAndLaterDownloadReplaceTheLocalFileSafely) {
   }
 }
 
-TEST_F(FtpWindow, MissingOrOversizedServerFileChangesNothing) {
-  // Over 2 GiB (sparse on disk) is no 32-bit size: treated as missing.
-  WriteFile(root / "huge.bin", "");
-  std::filesystem::resize_file(root / "huge.bin", 3ull << 30);
-  for (std::string name : {"nothing.bin", "huge.bin"}) {
-    SCOPED_TRACE(name);
-    WriteFile(Local(name), "mine");
-    ClearLog();
-    window->HentFil(Local(name));
-    EXPECT_EQ(FtpErrorCode, 0);
-    EXPECT_EQ(ReadFile(Local(name)), "mine");
-    EXPECT_FALSE(Exists(SwapExtension(Local(name), "tmp")));
-    EXPECT_FALSE(Exists(SwapExtension(Local(name), "old")));
-    EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av " + name + " til " + Folder(),
-                            "FTP: Kobler til 127.0.0.1 som bruker writer",
-                            "FTP: finner ikke filen " + name + ", avbryter forbindelse",
-                            "FTP: 127.0.0.1 frakoblet"}));
-    EXPECT_FALSE(window->Form().Visible());
-    EXPECT_FALSE(window->IdFTP1.Connected());
-  }
+TEST_F(FtpWindow, MissingServerFileChangesNothing) {
+  const std::string name = "nothing.bin";
+  WriteFile(Local(name), "mine");
+  window->HentFil(Local(name));
+  EXPECT_EQ(FtpErrorCode, 0);
+  EXPECT_EQ(ReadFile(Local(name)), "mine");
+  EXPECT_FALSE(Exists(SwapExtension(Local(name), "tmp")));
+  EXPECT_FALSE(Exists(SwapExtension(Local(name), "old")));
+  EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av " + name + " til " + Folder(),
+                          "FTP: Kobler til 127.0.0.1 som bruker writer",
+                          "FTP: finner ikke filen " + name + ", avbryter forbindelse",
+                          "FTP: 127.0.0.1 frakoblet"}));
+  EXPECT_FALSE(window->Form().Visible());
+  EXPECT_FALSE(window->IdFTP1.Connected());
+  EXPECT_EQ(window->Form().Caption(), "127.0.0.1");
 }
 
 TEST_F(FtpWindow, EmptyServerFileLeavesTheLocalFile) {
@@ -327,44 +324,98 @@ TEST_F(FtpWindow, NoServerIs501And502) {
   EXPECT_FALSE(window->Form().Visible());
 }
 
-TEST_F(FtpWindow, BrokenDownloadIs500AndKeepsTheLocalFile) {
-  ServerProcess drop("fault_server.py", {"drop"});
-  ASSERT_GT(drop.port(), 0);
-  UseProfile(drop.port(), "writer", "secret", "");
-  WriteFile(Local("d.dat"), "mine");
-  window->HentFil(Local("d.dat"));
-  EXPECT_EQ(FtpErrorCode, 500);
-  EXPECT_EQ(ReadFile(Local("d.dat")), "mine");
-  EXPECT_FALSE(Exists(Local("d.old")));
-  std::string got = ReadFile(Local("d.tmp"));
-  EXPECT_GT(got.size(), 0u);
-  EXPECT_LT(got.size(), 256u * 1024u);
-  Lines log = Log();
-  ASSERT_GE(log.size(), 2u);
-  EXPECT_EQ(log[log.size() - 3], "FTP: Feil nr. 500, kan ikke laste ned filen " + Local("d.dat") +
-                                     ". Sjekk at filen ikke er i bruk.");
-  EXPECT_EQ(log[log.size() - 2].rfind("FTP: Årsak: ", 0), 0u) << log[log.size() - 2];
-  EXPECT_EQ(log.back(), "FTP: Kobler fra.");
+// A download that fails part-way removes what it wrote and says so; the user's file and the
+// "old" copy of the one before stay as they are.
+TEST_F(FtpWindow, FailedDownloadIs500AndRemovesItsPartialFile) {
+  struct Case {
+    std::string mode, cause;
+  } cases[] = {{"drop", "FTP: Årsak: "},  // the reset, or the reply after it: a race
+               {"short", "FTP: Årsak: overføringen stoppet etter 10 av 262144 byte"}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.mode);
+    ServerProcess faulty("fault_server.py", {k.mode});
+    ASSERT_GT(faulty.port(), 0);
+    UseProfile(faulty.port(), "writer", "secret", "");
+    WriteFile(Local("d.dat"), "mine");
+    WriteFile(Local("d.old"), "mine before");
+    ClearLog();
+    window->HentFil(Local("d.dat"));
+    EXPECT_EQ(FtpErrorCode, 500);
+    EXPECT_EQ(ReadFile(Local("d.dat")), "mine");
+    EXPECT_EQ(ReadFile(Local("d.old")), "mine before");
+    EXPECT_FALSE(Exists(Local("d.tmp")));
+    Lines log = Log();
+    ASSERT_EQ(log.size(), 8u);
+    EXPECT_EQ(log[5].rfind(k.cause, 0), 0u) << log[5];
+    log[5] = k.cause;
+    EXPECT_EQ(log, (Lines{"FTP: Starter ny sesjon for nedlasting av d.dat til " + Folder(),
+                            "FTP: Kobler til 127.0.0.1 som bruker writer",
+                            "FTP: filstørrelse 262144", "FTP: Tilkoblet, henter filen d.dat",
+                            "FTP: Feil nr. 500, kan ikke laste ned filen " + Local("d.dat") +
+                                ". Sjekk at filen ikke er i bruk.",
+                            k.cause, "FTP: Kobler fra.",
+                            "FTP: slettet ufullstendig fil: " + Local("d.tmp")}));
+  }
 }
 
-TEST_F(FtpWindow, DownloadCutShortIs500AndKeepsTheLocalFile) {
-  // The server announces the whole file, sends 10 bytes and reports success.
-  ServerProcess cut("fault_server.py", {"short"});
-  ASSERT_GT(cut.port(), 0);
-  UseProfile(cut.port(), "writer", "secret", "");
-  WriteFile(Local("d.dat"), "mine");
-  window->HentFil(Local("d.dat"));
-  EXPECT_EQ(FtpErrorCode, 500);
-  EXPECT_EQ(ReadFile(Local("d.dat")), "mine");
-  EXPECT_FALSE(Exists(Local("d.old")));
-  EXPECT_EQ(ReadFile(Local("d.tmp")).size(), 10u);
-  EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av d.dat til " + Folder(),
-                          "FTP: Kobler til 127.0.0.1 som bruker writer",
-                          "FTP: filstørrelse 262144", "FTP: Tilkoblet, henter filen d.dat",
-                          "FTP: Feil nr. 500, kan ikke laste ned filen " + Local("d.dat") +
-                              ". Sjekk at filen ikke er i bruk.",
-                          "FTP: Årsak: overføringen stoppet etter 10 av 262144 byte",
-                          "FTP: Kobler fra."}));
+// Sparse files just past 4 GiB, so every size and count crosses both the 31-bit and the
+// 32-bit limit; marks at those offsets show the bytes land where they belong.
+TEST_F(FtpWindow, FilesPast4GiBMoveBothWays) {
+  const std::int64_t size = (std::int64_t(1) << 32) + 4097;
+  const std::vector<std::int64_t> marks = {0, (std::int64_t(1) << 31) - 3,
+                                           (std::int64_t(1) << 32) - 3, size - 8};
+  auto mark = [](std::int64_t at) { return "@" + std::to_string(at) + "!"; };
+  TempDir vroot;
+  ServerProcess vsftpd("vsftpd_server.py", {"passive-only", vroot.path()});
+  ASSERT_GT(vsftpd.port(), 0) << "vsftpd did not come up";
+  UseProfile(vsftpd.port(), "anonymous", "guest@", "", "1");
+  const std::string path = Local("disk.img");
+  {
+    std::fstream f(path, std::ios::out | std::ios::binary);
+    for (auto at : marks) {
+      f.seekp(at);
+      f << mark(at).substr(0, static_cast<std::size_t>(std::min<std::int64_t>(8, size - at)));
+    }
+  }
+  std::filesystem::resize_file(path, static_cast<std::uintmax_t>(size));
+  auto check = [&](const std::string& file) {
+    ASSERT_EQ(std::filesystem::file_size(file), static_cast<std::uintmax_t>(size));
+    std::ifstream f(file, std::ios::binary);
+    for (auto at : marks) {
+      std::string want = mark(at).substr(0, 8);
+      std::string got(want.size(), '\0');
+      f.seekg(at);
+      f.read(got.data(), static_cast<std::streamsize>(got.size()));
+      EXPECT_EQ(got, want) << file << " at " << at;
+    }
+  };
+  struct Cleanup {
+    std::vector<std::string> files;
+    ~Cleanup() {
+      std::error_code ec;
+      for (const auto& f : files) std::filesystem::remove(f, ec);
+    }
+  } cleanup{{path, vroot / "disk.img", Local("disk.old"), Local("disk.tmp")}};
+
+  window->SendFil(path);
+  EXPECT_EQ(FtpErrorCode, 0);
+  check(vroot / "disk.img");
+  const int max = window->ProgressBar1.Max();
+  EXPECT_GT(max, 1 << 30) << "the range keeps its resolution";
+  EXPECT_EQ(window->ProgressBar1.Position(), max);
+  EXPECT_EQ(window->StatusBar1.PanelText(0), std::to_string(size));
+
+  std::filesystem::remove(path);
+  ClearLog();
+  window->HentFil(path);
+  EXPECT_EQ(FtpErrorCode, 0);
+  check(path);
+  EXPECT_EQ(window->ProgressBar1.Max(), max);
+  EXPECT_EQ(window->ProgressBar1.Position(), max);
+  EXPECT_EQ(window->StatusBar1.PanelText(0), std::to_string(size));
+  Lines log = Log();
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[2], "FTP: filstørrelse " + std::to_string(size));
 }
 
 // vsftpd in its two one-mode configurations, with the profile's "passive" key off and on:

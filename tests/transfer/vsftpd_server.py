@@ -1,11 +1,14 @@
 #!/usr/bin/python3
 """vsftpd for the transfer tests, run by the calling user on 127.0.0.1.
 
-Usage: vsftpd_server.py passive-only|active-only ROOT
+Usage: vsftpd_server.py passive-only|active-only ROOT [CERTFOLDER KIND]
 Serves ROOT to the anonymous user (any password) with the right to upload and replace files,
 and prints the control port on the first line of standard output ("0" when vsftpd did not come
 up). "passive-only" refuses PORT and EPRT, "active-only" refuses PASV and EPSV. The server runs
 until this script is stopped; its configuration and log live in a temporary folder.
+With CERTFOLDER and KIND, TLS is required for the login and every data connection, with
+vsftpd's own default that data connections resume the control connection's session; the
+certificate of KIND (see tls_certs.py) is made in CERTFOLDER.
 """
 import ctypes
 import os
@@ -16,6 +19,8 @@ import subprocess
 import sys
 import tempfile
 import time
+
+import tls_certs
 
 VSFTPD = "/usr/sbin/vsftpd"
 
@@ -44,6 +49,16 @@ xferlog_enable=NO
 vsftpd_log_file={log}
 """
 
+TLS_CONFIG = """\
+ssl_enable=YES
+allow_anon_ssl=YES
+force_anon_logins_ssl=YES
+force_anon_data_ssl=YES
+ssl_ciphers=HIGH
+rsa_cert_file={cert}
+rsa_private_key_file={key}
+"""
+
 
 def free_port():
     with socket.socket() as s:
@@ -65,7 +80,7 @@ def die_with_parent():
     ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
-def start(scratch, root, mode):
+def start(scratch, root, mode, tls=""):
     """Starts vsftpd on a free port; returns (process, port), or (None, 0)."""
     empty = os.path.join(scratch, "empty")
     os.makedirs(empty, exist_ok=True)
@@ -78,6 +93,7 @@ def start(scratch, root, mode):
                                   log=os.path.join(scratch, "vsftpd.log"),
                                   port_enable="NO" if mode == "passive-only" else "YES",
                                   pasv_enable="NO" if mode == "active-only" else "YES"))
+            f.write(tls)
         # Its own process group, so the sessions it forks go with it.
         proc = subprocess.Popen([VSFTPD, conf], stdin=subprocess.DEVNULL,
                                 stdout=subprocess.DEVNULL, start_new_session=True,
@@ -109,7 +125,11 @@ def main():
     scratch = tempfile.mkdtemp(prefix="vsftpd-")
     proc = None
     try:
-        proc, port = start(scratch, root, mode) if os.access(VSFTPD, os.X_OK) else (None, 0)
+        tls = ""
+        if len(sys.argv) > 4:
+            cert, key = tls_certs.make(sys.argv[3], sys.argv[4])
+            tls = TLS_CONFIG.format(cert=cert, key=key)
+        proc, port = start(scratch, root, mode, tls) if os.access(VSFTPD, os.X_OK) else (None, 0)
         print(port, flush=True)
         if proc:
             proc.wait()
