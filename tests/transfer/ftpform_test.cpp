@@ -476,4 +476,97 @@ TEST_P(FtpWindowOneMode, BothTransfersWork) {
   EXPECT_EQ(Log(), want);
 }
 
+#ifndef _WIN32
+// A profile that requires TLS, against vsftpd that requires it for the login and the data;
+// the test authority is the only one in the trust store the client reads.
+class FtpWindowTls : public FtpWindow {
+ protected:
+  void StartTls(const char* mode, const std::string& kind) {
+    vsftpd = std::make_unique<ServerProcess>(
+        "vsftpd_server.py", std::vector<std::string>{mode, vroot.path(), certs.path(), kind});
+    ASSERT_GT(vsftpd->port(), 0) << "vsftpd did not come up";
+    setenv("SSL_CERT_FILE", (certs / "ca.pem").c_str(), 1);
+    setenv("SSL_CERT_DIR", certs.path().c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("SSL_CERT_FILE");
+    unsetenv("SSL_CERT_DIR");
+    FtpWindow::TearDown();
+  }
+  void UseTlsProfile(bool passive, const std::string& fingerprint = "") {
+    UseProfile(vsftpd->port(), "anonymous", "guest@", "", passive ? "1" : "0");
+    SelectSection("SERVER-SETTING-FTP");
+    WriteSetting("tls", "1");
+    WriteSetting("tls_fingerprint", fingerprint);
+    ResetSection();
+  }
+
+  TempDir vroot, certs;
+  std::unique_ptr<ServerProcess> vsftpd;
+};
+
+TEST_F(FtpWindowTls, BothTransfersInBothModes) {
+  for (bool passive : {true, false}) {
+    SCOPED_TRACE(passive ? "passive" : "active");
+    StartTls(passive ? "passive-only" : "active-only", "trusted");
+    UseTlsProfile(passive);
+    const std::string content = std::string(150000, 't') + std::string(1, '\0') + "\r\n";
+    WriteFile(Local("s.dat"), content);
+    ClearLog();
+    window->SendFil(Local("s.dat"));
+    EXPECT_EQ(FtpErrorCode, 0);
+    EXPECT_EQ(ReadFile(vroot / "s.dat"), content);
+    EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local("s.dat"),
+                            "FTP: Kobler til 127.0.0.1 som bruker anonymous",
+                            "FTP: Kobler fra."}));
+    WriteFile(vroot / "s.dat", "the server's version");
+    window->HentFil(Local("s.dat"));
+    EXPECT_EQ(FtpErrorCode, 0);
+    EXPECT_EQ(ReadFile(Local("s.dat")), "the server's version");
+    EXPECT_EQ(ReadFile(Local("s.old")), content);
+    std::filesystem::remove(Local("s.old"));
+  }
+}
+
+// A server that fails its verification gets neither the login nor a file, and replaces none.
+TEST_F(FtpWindowTls, AServerThatFailsVerificationChangesNothing) {
+  std::string wrong_pin = "01";
+  for (int i = 1; i < 32; ++i) wrong_pin += ":01";
+  struct Case {
+    std::string kind, pin, cause;
+  } cases[] = {
+      {"othername", "", "FTP: Årsak: serverens sertifikat gjelder ikke for 127.0.0.1"},
+      {"selfsigned", "", "FTP: Årsak: serverens sertifikat er ikke klarert (self-signed certificate)"},
+      {"trusted", wrong_pin,
+       "FTP: Årsak: serverens sertifikat har et annet fingeravtrykk enn det som er lagret"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.kind);
+    StartTls("passive-only", k.kind);
+    UseTlsProfile(true, k.pin);
+    WriteFile(Local("v.dat"), "mine");
+    WriteFile(vroot / "v.dat", "theirs");
+    ClearLog();
+    window->SendFil(Local("v.dat"));
+    EXPECT_EQ(FtpErrorCode, 502);
+    EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local("v.dat"),
+                            "FTP: Kobler til 127.0.0.1 som bruker anonymous",
+                            "FTP: Feil nr. 502, kunne ikke koble til", k.cause}));
+    ClearLog();
+    window->HentFil(Local("v.dat"));
+    EXPECT_EQ(FtpErrorCode, 501);
+    EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for nedlasting av v.dat til " + Folder(),
+                            "FTP: Kobler til 127.0.0.1 som bruker anonymous",
+                            "FTP: Feil nr. 501, kunne ikke koble til 127.0.0.1 med brukernavn "
+                            "anonymous",
+                            k.cause}));
+    EXPECT_EQ(ReadFile(Local("v.dat")), "mine");
+    EXPECT_EQ(ReadFile(vroot / "v.dat"), "theirs");
+    EXPECT_FALSE(Exists(Local("v.tmp")));
+    EXPECT_FALSE(Exists(Local("v.old")));
+    EXPECT_FALSE(window->Form().Visible());
+  }
+}
+#endif
+
 }  // namespace
