@@ -9,8 +9,12 @@ memory.
 Goal: at least 0.9 times curl's throughput each way in each mode, with memory that does not grow
 with the file size (compare --size 50 and 200).
 
+With --tls both clients require explicit TLS (curl --ssl-reqd) against vsftpd with TLS required
+for the login and the data (tests/transfer/vsftpd_server.py, one server for each mode, with a
+certificate made for the run and its authority as the only trusted one).
+
   bench/ftp_bench.py [--driver build/release/bench/ftp_bench_driver] [--size 200] [--rounds 3]
-                     [--modes active,passive]
+                     [--modes active,passive] [--tls]
 
 Build the driver first: cmake --build build/release --target ftp_bench_driver
 """
@@ -26,10 +30,10 @@ import time
 USER, PASSWORD = "writer", "secret"
 
 
-def timed(cmd):
+def timed(cmd, env):
     """Runs cmd; returns (seconds, peak resident KiB) of that child alone."""
     start = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     _, status, usage = os.wait4(proc.pid, 0)
     elapsed = time.perf_counter() - start
     if status != 0:
@@ -45,6 +49,7 @@ def main():
     p.add_argument("--size", type=int, default=200, help="MiB")
     p.add_argument("--rounds", type=int, default=3)
     p.add_argument("--modes", default="active,passive")
+    p.add_argument("--tls", action="store_true")
     args = p.parse_args()
     if not os.path.exists(args.driver):
         sys.exit(f"no driver at {args.driver}; build the ftp_bench_driver target")
@@ -55,53 +60,75 @@ def main():
         root = os.path.join(scratch, "root")
         local = os.path.join(scratch, "local")
         os.makedirs(root)
+        os.chmod(scratch, 0o755)
         os.makedirs(local)
         source = os.path.join(local, "source.bin")
         with open(source, "wb") as f:
             chunk = os.urandom(1 << 20)
             for _ in range(args.size):
                 f.write(chunk)
-        server = subprocess.Popen(
-            ["/usr/bin/python3", os.path.join(here, "..", "tests", "transfer", "ftp_server.py"), root],
-            stdout=subprocess.PIPE)
-        port = int(server.stdout.readline())
-        url = f"ftp://{USER}:{PASSWORD}@127.0.0.1:{port}/"
+        scripts = os.path.join(here, "..", "tests", "transfer")
+        certs = os.path.join(scratch, "certs")
+        user, password = ("anonymous", "bench@") if args.tls else (USER, PASSWORD)
+        env = dict(os.environ, SSL_CERT_FILE=os.path.join(certs, "ca.pem"), SSL_CERT_DIR=certs)
+
+        def start(mode):
+            cmd = (["/usr/bin/python3", os.path.join(scripts, "vsftpd_server.py"),
+                    mode + "-only", root, certs, "trusted"] if args.tls else
+                   ["/usr/bin/python3", os.path.join(scripts, "ftp_server.py"), root])
+            proc = subprocess.Popen(cmd, stdout=subprocess.PIPE)
+            port = int(proc.stdout.readline() or 0)
+            if port == 0:
+                sys.exit("the FTP server did not come up")
+            return proc, port
+
         curl_modes = {"active": ["--ftp-port", "127.0.0.1", "--disable-eprt"],
                       "passive": ["--ftp-pasv"]}
+        tls_curl = ["--ssl-reqd", "--cacert", os.path.join(certs, "ca.pem")] if args.tls else []
 
-        def run(mode, way, who):
-            curl = ["curl", "-s", "-S"] + curl_modes[mode]
+        def run(mode, way, who, port):
+            curl = ["curl", "-s", "-S"] + curl_modes[mode] + tls_curl
+            host = "localhost" if args.tls else "127.0.0.1"
+            url = f"ftp://{user}:{password}@{host}:{port}/"
+            how = mode + ("-tls" if args.tls else "")
             remote = f"{who}-{way}.bin"
             if way == "put":
                 cmd = (curl + ["-T", source, url + remote] if who == "curl" else
-                       [args.driver, "put", str(port), USER, PASSWORD, source, remote, mode])
+                       [args.driver, "put", str(port), user, password, source, remote, how])
             else:
                 shutil.copyfile(source, os.path.join(root, remote))
                 target = os.path.join(local, remote)
                 cmd = (curl + ["-o", target, url + remote] if who == "curl" else
-                       [args.driver, "get", str(port), USER, PASSWORD, target, remote, mode])
+                       [args.driver, "get", str(port), user, password, target, remote, how])
             os.sync()  # each run starts with no other writes pending
-            seconds, rss = timed(cmd)
+            seconds, rss = timed(cmd, env)
             moved = os.path.join(root if way == "put" else local, remote)
             if os.path.getsize(moved) != args.size << 20:
                 sys.exit(f"{who} {way}: wrong size")
             os.remove(moved)
             return seconds, rss
 
+        print("load average before (1, 5, 15 min): %.2f %.2f %.2f" % os.getloadavg())
         for mode in args.modes.split(","):
+            if server is None or args.tls:
+                if server:
+                    server.terminate()
+                    server.wait()
+                server, port = start(mode)
             for way in ("put", "get"):
                 times = {"ours": [], "curl": []}
                 peak = {"ours": 0, "curl": 0}
                 for r in range(args.rounds):
                     for who in (("ours", "curl") if r % 2 == 0 else ("curl", "ours")):
-                        seconds, rss = run(mode, way, who)
+                        seconds, rss = run(mode, way, who, port)
                         times[who].append(seconds)
                         peak[who] = max(peak[who], rss)
                 rate = {w: args.size / statistics.median(t) for w, t in times.items()}
                 label = "upload  " if way == "put" else "download"
-                print(f"{mode:7} {label} {args.size} MiB: ours {rate['ours']:7.1f} MiB/s, "
+                print(f"{mode + (' tls' if args.tls else ''):11} {label} {args.size} MiB: ours {rate['ours']:7.1f} MiB/s, "
                       f"curl {rate['curl']:7.1f} MiB/s, ratio {rate['ours'] / rate['curl']:.2f}; "
                       f"peak memory ours {peak['ours'] // 1024} MiB, curl {peak['curl'] // 1024} MiB")
+        print("load average after (1, 5, 15 min): %.2f %.2f %.2f" % os.getloadavg())
     finally:
         if server:
             server.terminate()

@@ -1,5 +1,7 @@
 // Moves one file with the system's FTP client, for bench/ftp_bench.py.
-//   ftp_bench_driver put|get PORT USER PASSWORD LOCAL REMOTE [active|passive]
+//   ftp_bench_driver put|get PORT USER PASSWORD LOCAL REMOTE [active|passive][-tls]
+// With "-tls" the client requires TLS and connects to "localhost", which the server's
+// certificate must name; the trust store is the system's (SSL_CERT_FILE for a test authority).
 // Exit status 0 when the transfer succeeded.
 #include <cstdio>
 #include <cstdlib>
@@ -9,7 +11,8 @@
 
 int main(int argc, char** argv) {
   if (argc != 7 && argc != 8) {
-    std::fprintf(stderr, "usage: %s put|get PORT USER PASSWORD LOCAL REMOTE [active|passive]\n",
+    std::fprintf(stderr,
+                 "usage: %s put|get PORT USER PASSWORD LOCAL REMOTE [active|passive][-tls]\n",
                  argv[0]);
     return 2;
   }
@@ -19,7 +22,10 @@ int main(int argc, char** argv) {
   c.Port = std::atoi(argv[2]);
   c.Username = argv[3];
   c.Password = argv[4];
-  c.Passive = argc == 8 && std::string(argv[7]) == "passive";
+  std::string how = argc == 8 ? argv[7] : "active";
+  c.Passive = how.rfind("passive", 0) == 0;
+  c.Tls = how.size() > 4 && how.compare(how.size() - 4, 4, "-tls") == 0;
+  if (c.Tls) c.Host = "localhost";
   // Progress is reported as the window would see it, so its cost is part of the run.
   std::int64_t last = 0;
   c.OnWork = [&last](TWorkMode, std::int64_t n) { last = n; };

@@ -159,12 +159,14 @@ class OpenSslStream final : public TcpStream {
   }
 
   // Sends what OpenSSL has written into its output buffer.
+  // In large pieces: every write to the socket is a round of its own.
   bool Flush(Clock::time_point deadline) {
-    char buf[16384];
     while (BIO_ctrl_pending(out_) > 0) {
-      int n = BIO_read(out_, buf, sizeof buf);
+      if (out_buf_.empty()) out_buf_.resize(256 * 1024);
+      int n = BIO_read(out_, out_buf_.data(), static_cast<int>(out_buf_.size()));
       if (n <= 0) break;
-      if (!raw_->Write(buf, static_cast<std::size_t>(n), MsLeft(deadline))) return false;
+      if (!raw_->Write(out_buf_.data(), static_cast<std::size_t>(n), MsLeft(deadline)))
+        return false;
     }
     return true;
   }
@@ -180,6 +182,7 @@ class OpenSslStream final : public TcpStream {
 
   std::unique_ptr<TcpStream> raw_;
   std::unique_ptr<SSL, SslFree> ssl_;
+  std::vector<char> out_buf_;
   BIO* in_ = nullptr;   // owned by ssl_
   BIO* out_ = nullptr;  // owned by ssl_
 };
