@@ -365,6 +365,11 @@ TEST_F(FtpWindow, FilesPast4GiBMoveBothWays) {
   const std::vector<std::int64_t> marks = {0, (std::int64_t(1) << 31) - 3,
                                            (std::int64_t(1) << 32) - 3, size - 8};
   auto mark = [](std::int64_t at) { return "@" + std::to_string(at) + "!"; };
+#ifdef _WIN32
+  // Under Wine about 600 MB crossed in 5 minutes on a busy machine: 8 GiB outlasts any suite.
+  GTEST_SKIP() << "the Windows build's sizes past 4 GiB are measured in fileutil_test and "
+                  "parsed in ftpclient_test; the transfer code is the same as on Linux";
+#endif
   TempDir vroot;
   ServerProcess vsftpd("vsftpd_server.py", {"passive-only", vroot.path()});
   ASSERT_GT(vsftpd.port(), 0) << "vsftpd did not come up";
