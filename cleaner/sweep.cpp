@@ -1,6 +1,5 @@
-#include <functional>
+#include "cleaner/sweep.h"
 
-#include "cleaner/slettform.h"
 #include "common/folders.h"
 #include "common/identity.h"
 #include "platform/env.h"
@@ -17,29 +16,26 @@ std::function<bool(const std::string&)> NamesTemporaryFolder(const char* word) {
 }
 }  // namespace
 
-void TSlettForm::DeleteTemporaryFiles() {
+std::vector<SweepFolder> TemporaryFolders() {
   const std::string delim(1, platform::kPathDelim);
   // The folders as the OS holds them, so a name the code page cannot write is still swept.
-  // A folder that does not exist is skipped without a line.
-  auto sweep = [this](const platform::OsPath& folder,
-                      const std::function<bool(const std::string&)>& accept = nullptr) {
-    TopFolder = folder.Text();
-    Scan(folder, accept);
-  };
-
-  sweep(GetFolder("tmp"), NamesTemporaryFolder("TMP"));
-  sweep(ReadTempFolder() + delim, NamesTemporaryFolder("TEMP"));
+  // A folder that does not exist is skipped by the walk without a line.
+  std::vector<SweepFolder> folders;
+  folders.push_back({GetFolder("tmp"), NamesTemporaryFolder("TMP")});
+  folders.push_back({ReadTempFolder() + delim, NamesTemporaryFolder("TEMP")});
 
   // Unset, empty or relative, WINDIR would name a "temp" folder of the current drive's root
   // or of the current folder, which is nobody's temporary folder.
   const platform::OsPath windir = platform::GetEnvPath(std::string("WINDIR"));
   platform::OsPath candidate = windir + (delim + "temp" + delim);
-  if (platform::IsAbsolutePath(windir) && platform::DirectoryExists(candidate)) sweep(candidate);
+  if (platform::IsAbsolutePath(windir) && platform::DirectoryExists(candidate))
+    folders.push_back({candidate, nullptr});
 
   // Tested as read, so that an empty value never becomes the lone separator.
   candidate = ReadSpoolFolder();
   if (platform::DirectoryExists(candidate)) {
     if (!candidate.EndsWith(platform::kPathDelim)) candidate += delim;
-    sweep(candidate);
+    folders.push_back({candidate, nullptr});
   }
+  return folders;
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "cleaner/emptyfolder.h"
 #include "cleaner/slettform.h"
 #include "common/textfil.h"
 #include "platform/env.h"
@@ -98,9 +99,11 @@ TEST_F(ScanTest, LogLinesCarryThePlainConcatenatedPaths) {
 }
 
 TEST_F(ScanTest, AnEmptyTopFolderGivesOneLineAndShowsItsDotEntries) {
+  TSlettForm form;
+  events = form.Watching();
   Empty();
   EXPECT_EQ(Log(), std::vector<std::string>{"Sletter mappen " + top});
-  std::string caption = form->Label1.Caption();
+  std::string caption = form.Label1.Caption();
   EXPECT_TRUE(caption == top + "." || caption == top + "..") << caption;
 }
 
@@ -144,7 +147,7 @@ TEST_F(ScanTest, AFolderSwappedForALinkBeforeTheDescentIsNotEntered) {
   MakeDirs(work / "S");
   WriteFile(work / "S/x", "x");
   WriteFile(outside / "canary", "alive");
-  form->BeforeDescend = [&](const std::string& folder) {
+  events.descending = [&](const std::string& folder) {
     if (folder != top + "S/") return;
     RemoveTree(work / "S");
     ASSERT_EQ(symlink(outside.path().c_str(), (work / "S").c_str()), 0);
@@ -210,7 +213,7 @@ TEST_F(ScanTest, NamesThatWouldTurnOrBreakALineOrTheFilesEncodingAreShownWithQue
 
 TEST_F(ScanTest, AFolderThatVanishedIsLoggedAndItsRemovalFails) {
   MakeDirs(work / "S");
-  form->BeforeDescend = [&](const std::string& folder) {
+  events.descending = [&](const std::string& folder) {
     if (folder == top + "S" + kSep) RemoveTree(work / "S");
   };
   Empty();
@@ -221,7 +224,9 @@ TEST_F(ScanTest, AFolderThatVanishedIsLoggedAndItsRemovalFails) {
 TEST_F(ScanTest, TheCursorIsBusyWhileAFolderIsWalked) {
   MakeDirs(work / "S");
   ui::Cursor seen = ui::Cursor::Default;
-  form->BeforeDescend = [&](const std::string&) { seen = ui::ScreenCursor(); };
+  TSlettForm form;
+  events = form.Watching();
+  events.descending = [&](const std::string&) { seen = ui::ScreenCursor(); };
   Empty();
   EXPECT_EQ(seen, ui::Cursor::HourGlass);
   EXPECT_EQ(ui::ScreenCursor(), ui::Cursor::Default);
@@ -375,8 +380,7 @@ TEST_F(MountScanTest, TheFolderAskedForMayItselfBeAMountPoint) {
   MakeDirs(work / "ram/S");
   WriteFile(work / "ram/S/f", "x");
   WriteFile(work / "ram/g", "x");
-  form->TopFolder = top + "ram/";
-  form->Scan(form->TopFolder);
+  EmptyFolder(top + "ram/", events);
   EXPECT_EQ(CountEntries(work / "ram"), 0);
   EXPECT_EQ(Log().size(), 4u);
 }
@@ -390,19 +394,27 @@ class FormShowTest : public ScanTest {
     argv.insert(argv.end(), args.begin(), args.end());
     platform::SetCommandLine(argv);
     try {
-      form->FormShow();
+      form.FormShow();
     } catch (const std::exception& e) {
       error = e.what();
     }
   }
+  // The folder emptied, as its first log line names it; empty when none was.
+  std::string Emptied() {
+    const auto log = Log();
+    const std::string entered = "Sletter mappen ";
+    return log.empty() || log[0].rfind(entered, 0) != 0 ? "" : log[0].substr(entered.size());
+  }
+  TSlettForm form;
   std::string error;
 };
 
 TEST_F(FormShowTest, OneArgumentWithOrWithoutSeparatorEmptiesThatFolder) {
   for (std::string arg : std::vector<std::string>{work.path(), work.path() + kSep}) {
     WriteFile(work / "a", "a");
+    LogFileName = logs / ("run" + std::to_string(arg.size()) + ".log");  // one log per run
     Run({arg});
-    EXPECT_EQ(form->TopFolder, top);
+    EXPECT_EQ(Emptied(), top);
     EXPECT_FALSE(Exists(work / "a"));
     EXPECT_TRUE(error.empty());
   }
@@ -413,7 +425,7 @@ TEST_F(FormShowTest, PercentFormNamesTheFolderThroughTheEnvironment) {
   setenv("CLEANER_TEST_FOLDER", work.path().c_str(), 1);
   Run({"%CLEANER_TEST_FOLDER%"});
   unsetenv("CLEANER_TEST_FOLDER");
-  EXPECT_EQ(form->TopFolder, top);
+  EXPECT_EQ(Emptied(), top);
   EXPECT_FALSE(Exists(work / "a"));
 }
 
@@ -424,7 +436,7 @@ TEST_F(FormShowTest, AnEmptyFolderTextIsAnErrorAndDeletesNothing) {
     error.clear();
     Run({arg});
     EXPECT_FALSE(error.empty()) << arg;
-    EXPECT_TRUE(form->TopFolder.empty()) << arg;
+    EXPECT_TRUE(Emptied().empty()) << arg;
   }
   EXPECT_TRUE(Exists(work / "a"));
   EXPECT_TRUE(Log().empty());
@@ -433,7 +445,7 @@ TEST_F(FormShowTest, AnEmptyFolderTextIsAnErrorAndDeletesNothing) {
 TEST_F(FormShowTest, AMissingFolderDoesNothing) {
   Run({work / "no-such-folder"});
   EXPECT_TRUE(error.empty());
-  EXPECT_TRUE(form->TopFolder.empty());
+  EXPECT_TRUE(Emptied().empty());
   EXPECT_TRUE(Log().empty());
   EXPECT_FALSE(ui::Application::Instance()->Terminated());
 }

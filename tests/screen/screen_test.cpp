@@ -139,13 +139,12 @@ TEST(CleanerWindow, AVisibleRunShowsEachEntryAsItGoes) {
   form.Show();
   ASSERT_TRUE(form.Visible());
   std::vector<t::Image> seen;
-  SlettForm->BeforeDescend = [&](const std::string&) {
+  WalkEvents events = SlettForm->Watching();
+  events.descending = [&](const std::string&) {
     seen.push_back(t::GrabScreen(form).Crop(t::Geometry(form, "Label1")));
     ExpectInkOfText(form, "Label1", seen.back());
   };
-  SlettForm->TopFolder = work.path() + testing_support::kSep;
-  SlettForm->Scan(SlettForm->TopFolder);
-  SlettForm->BeforeDescend = nullptr;
+  EmptyFolder(work.path() + testing_support::kSep, events);
   LogFileName.clear();
   ASSERT_EQ(seen.size(), 4u);
   for (std::size_t i = 0; i < seen.size(); ++i) {

@@ -1,13 +1,12 @@
-// A folder to empty with the cleaner's window, a log folder beside it, and a folder outside
+// A folder to empty, a log folder beside it, and a folder outside
 // both for what the walk must never touch. Message boxes are collected, not shown.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "cleaner/slettform.h"
+#include "cleaner/emptyfolder.h"
 #include "common/textfil.h"
 #include "tests/support/app.h"
 #include "tests/support/tempdir.h"
@@ -22,21 +21,17 @@ class WalkFixture : public ::testing::Test {
     ui::SetMessageSink([this](const std::string& t, const std::string&) { boxes.push_back(t); });
     LogFileName = logs / "cleaner.log";
     top = work.path() + kSep;
-    form = std::make_unique<TSlettForm>();
   }
   void TearDown() override {
     ui::SetMessageSink(nullptr);
     LogFileName.clear();
   }
 
-  void Empty() {
-    form->TopFolder = top;
-    form->Scan(top);
-  }
+  void Empty() { EmptyFolder(top, events); }
 
   TempDir work, logs, outside;
   std::string top;
-  std::unique_ptr<TSlettForm> form;
+  WalkEvents events;  // what the walk tells the test
   std::vector<std::string> boxes;
 };
 

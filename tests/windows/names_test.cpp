@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cleaner/slettform.h"
+#include "cleaner/emptyfolder.h"
 #include "common/folders.h"
 #include "common/textfil.h"
 #include "platform/env.h"
@@ -32,10 +32,7 @@ class WindowsNames : public WalkFixture {
  protected:
   std::string Log() { return ReadFile(LogFileName); }
   // Empties `folder` (a text of ANSI characters, ending with the separator) as the walk does.
-  void EmptyFolder(const std::string& folder) {
-    form->TopFolder = folder;
-    form->Scan(folder);
-  }
+  void EmptyFolder(const std::string& folder) { ::EmptyFolder(folder, events); }
 };
 
 TEST_F(WindowsNames, EveryNameIsDeletedAndLoggedInTheCodePageWithQuestionMarks) {

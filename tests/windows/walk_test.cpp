@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cleaner/slettform.h"
+#include "cleaner/emptyfolder.h"
 #include "common/textfil.h"
 #include "platform/file.h"
 #include "platform/win32/entry_attr.h"
