@@ -11,7 +11,9 @@ with the file size (compare --size 50 and 200).
 
 With --tls both clients require explicit TLS (curl --ssl-reqd) against vsftpd with TLS required
 for the login and the data (tests/transfer/vsftpd_server.py, one server for each mode, with a
-certificate made for the run and its authority as the only trusted one).
+certificate made for the run and its authority as the only trusted one). Debian 12's curl
+(7.88) fails every active-mode transfer over TLS ("sa_addr inet_ntop() failed"), so with --tls
+the modes default to passive alone.
 
   bench/ftp_bench.py [--driver build/release/bench/ftp_bench_driver] [--size 200] [--rounds 3]
                      [--modes active,passive] [--tls]
@@ -48,9 +50,11 @@ def main():
                                                     "ftp_bench_driver"))
     p.add_argument("--size", type=int, default=200, help="MiB")
     p.add_argument("--rounds", type=int, default=3)
-    p.add_argument("--modes", default="active,passive")
+    p.add_argument("--modes")
     p.add_argument("--tls", action="store_true")
     args = p.parse_args()
+    if args.modes is None:
+        args.modes = "passive" if args.tls else "active,passive"
     if not os.path.exists(args.driver):
         sys.exit(f"no driver at {args.driver}; build the ftp_bench_driver target")
 
@@ -69,7 +73,7 @@ def main():
                 f.write(chunk)
         scripts = os.path.join(here, "..", "tests", "transfer")
         certs = os.path.join(scratch, "certs")
-        user, password = ("anonymous", "bench@") if args.tls else (USER, PASSWORD)
+        user, password = ("anonymous", "bench") if args.tls else (USER, PASSWORD)
         env = dict(os.environ, SSL_CERT_FILE=os.path.join(certs, "ca.pem"), SSL_CERT_DIR=certs)
 
         def start(mode):
@@ -87,9 +91,9 @@ def main():
         tls_curl = ["--ssl-reqd", "--cacert", os.path.join(certs, "ca.pem")] if args.tls else []
 
         def run(mode, way, who, port):
+            # The certificate names 127.0.0.1 too; the driver goes by "localhost".
             curl = ["curl", "-s", "-S"] + curl_modes[mode] + tls_curl
-            host = "localhost" if args.tls else "127.0.0.1"
-            url = f"ftp://{user}:{password}@{host}:{port}/"
+            url = f"ftp://{user}:{password}@127.0.0.1:{port}/"
             how = mode + ("-tls" if args.tls else "")
             remote = f"{who}-{way}.bin"
             if way == "put":
