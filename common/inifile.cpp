@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/syserror.h"
 #include "platform/utf16.h"
 #include "platform/wholefile.h"
@@ -22,21 +23,7 @@ std::string_view Strip(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-  return true;
-}
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
+bool SameName(std::string_view a, std::string_view b) { return platform::SameAsciiFolded(a, b); }
 
 bool Quoted(std::string_view v) {
   return v.size() > 1 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front();
@@ -118,7 +105,7 @@ bool DecodeValue(std::string_view text, std::string& out) {
   out.clear();
   out.reserve(hex.size() / 2);
   for (std::size_t i = 0; i < hex.size(); i += 2) {
-    int hi = HexValue(hex[i]), lo = HexValue(hex[i + 1]);
+    int hi = platform::HexDigitValue(hex[i]), lo = platform::HexDigitValue(hex[i + 1]);
     if (hi < 0 || lo < 0) return false;
     out += static_cast<char>(hi * 16 + lo);
   }
@@ -147,7 +134,7 @@ bool ParseDigits(std::string_view text, std::size_t i, unsigned base, std::uint6
   std::uint64_t v = 0;
   const std::size_t first = i;
   for (; i < text.size(); ++i) {
-    const int d = HexValue(text[i]);
+    const int d = platform::HexDigitValue(text[i]);
     if (d < 0 || static_cast<unsigned>(d) >= base) break;
     v = v * base + static_cast<unsigned>(d);
     if (v > limit) return false;
@@ -401,7 +388,7 @@ bool IniStore::ParseInteger(std::string_view text, std::int32_t& value) {
   std::uint64_t v = 0;
   const bool dollar = text.starts_with('$');
   if (dollar || (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
-                 HexValue(text[2]) >= 0)) {
+                 platform::HexDigitValue(text[2]) >= 0)) {
     // Hex is a 32-bit pattern: $FFFFFFFF reads as -1.
     if (!ParseDigits(text, dollar ? 1 : 2, 16, 0xFFFFFFFFu, v)) return false;
     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(v));

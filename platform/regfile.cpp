@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/utf16.h"
 
 namespace platform {
@@ -14,11 +15,9 @@ namespace {
 // The registry's own limit on key nesting; it also keeps the tree's recursion shallow.
 constexpr std::size_t kMaxDepth = 512;
 
-char FoldChar(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string Fold(std::string_view text) {
   std::string out(text);
-  for (char& c : out) c = FoldChar(c);
+  for (char& c : out) c = AsciiLower(c);
   return out;
 }
 
@@ -58,10 +57,6 @@ std::u16string RegistryKeyOrder(std::string_view name) {
   return out;
 }
 
-bool EqualFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return FoldChar(x) == FoldChar(y); });
-}
 
 // Components of a "\" separated key path; empty components (doubled or outer separators) are
 // dropped.
@@ -105,7 +100,7 @@ std::string_view TrimRight(std::string_view s) {
 }
 
 bool StartsWithFolded(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && EqualFolded(text.substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() && SameAsciiFolded(text.substr(0, prefix.size()), prefix);
 }
 
 // A quoted text starting at s[0] == '"', with the export's two escapes \\ and \"; any other
@@ -124,20 +119,13 @@ std::optional<std::string> ReadQuoted(std::string_view& s) {
   return std::nullopt;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  c = FoldChar(c);
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
 // "xx,xx,..." with blanks allowed around the bytes; nothing when malformed.
 std::optional<std::string> ReadHexBytes(std::string_view s) {
   std::string out;
   s = TrimRight(TrimLeft(s));
   while (!s.empty()) {
     if (s.size() < 2) return std::nullopt;
-    int hi = HexDigit(s[0]), lo = HexDigit(s[1]);
+    int hi = HexDigitValue(s[0]), lo = HexDigitValue(s[1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     out += static_cast<char>(hi * 16 + lo);
     s = TrimLeft(s.substr(2));
@@ -172,7 +160,7 @@ std::optional<RegValue> ReadData(std::string_view s, bool wide) {
     if (close == std::string_view::npos || close < 2 || close > 9) return std::nullopt;
     type = 0;
     for (char c : s.substr(1, close - 1)) {
-      int d = HexDigit(c);
+      int d = HexDigitValue(c);
       if (d < 0) return std::nullopt;
       type = type * 16 + static_cast<unsigned>(d);
     }
@@ -321,7 +309,7 @@ RegTree RegTree::Parse(std::string_view bytes) {
       bool remove = !path.empty() && path[0] == '-';
       if (remove) path.remove_prefix(1);
       auto parts = SplitKey(path);
-      if (parts.empty() || !EqualFolded(parts[0], "HKEY_LOCAL_MACHINE")) continue;
+      if (parts.empty() || !SameAsciiFolded(parts[0], "HKEY_LOCAL_MACHINE")) continue;
       parts.erase(parts.begin());
       if (parts.size() > kMaxDepth) continue;
       if (!remove) {

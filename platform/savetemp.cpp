@@ -1,5 +1,7 @@
 #include "platform/savetemp.h"
 
+#include "platform/ascii.h"
+
 namespace platform {
 
 namespace {
@@ -9,13 +11,8 @@ constexpr std::string_view kSuffix = ".tmp";
 constexpr std::size_t kRandomChars = 6;
 constexpr std::size_t kMaxPidDigits = 10;
 
-char Fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 bool Same(std::string_view a, std::string_view b, bool ignore_case) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (ignore_case ? Fold(a[i]) != Fold(b[i]) : a[i] != b[i]) return false;
-  return true;
+  return ignore_case ? SameAsciiFolded(a, b) : a == b;
 }
 
 bool IsAlnum(char c) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/datafile.h"
 #include "platform/net.h"
 #include "platform/tls.h"
@@ -82,10 +83,7 @@ bool ParseFingerprint(const std::string& text, std::vector<std::uint8_t>& bytes)
   int high = -1;
   for (char c : text) {
     if (c == ':' || c == ' ') continue;
-    int v = std::isxdigit(static_cast<unsigned char>(c))
-                ? (std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                                                               : std::tolower(c) - 'a' + 10)
-                : -1;
+    const int v = platform::HexDigitValue(c);
     if (v < 0) return false;
     if (high < 0) {
       high = v;

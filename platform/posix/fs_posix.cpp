@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdio>
 
+#include "platform/ascii.h"
 #include "platform/fs.h"
 
 namespace platform {
@@ -26,16 +27,13 @@ bool FileExists(const std::string& path) {
 std::string FindFileName(const std::string& folder, const std::string& name) {
   const std::string dir = IncludeTrailingDelim(folder);
   if (FileExists(dir + name)) return name;
-  auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; };
   std::string best;
   DIR* listing = opendir(folder.empty() ? "." : folder.c_str());
   if (!listing) return best;
   while (dirent* e = readdir(listing)) {
     const std::string entry = e->d_name;
     if (entry.size() != name.size() || (!best.empty() && entry >= best)) continue;
-    if (!std::equal(entry.begin(), entry.end(), name.begin(),
-                    [&](char a, char b) { return fold(a) == fold(b); }))
-      continue;
+    if (!SameAsciiFolded(entry, name)) continue;
     if (FileExists(dir + entry)) best = entry;
   }
   closedir(listing);

@@ -2,6 +2,7 @@
 #include <cwchar>
 #include <cwctype>
 
+#include "platform/ascii.h"
 #include "platform/textcase.h"
 
 namespace platform {
@@ -18,7 +19,7 @@ std::string UpperCase(const std::string& text) {
     if (n == static_cast<std::size_t>(-1) || n == static_cast<std::size_t>(-2)) {
       // Not text in the locale's encoding: keep the byte, upper-case plain ASCII only.
       char c = *p;
-      out += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+      out += AsciiUpper(c);
       in_state = {};
       ++p;
       continue;
