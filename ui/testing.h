@@ -95,8 +95,20 @@ struct Image {
   bool Save(const std::string& png_path) const;
 };
 Image GrabScreen(Form& form);
-// The whole window with its frame, as the screen shows it.
+// The whole window with its frame, as the screen shows it. Where a window lies beyond the
+// screen's edge, the picture is black.
 Image GrabWindow(Form& form);
+// Puts this program's windows on a screen of their own, width by height, where the window
+// system makes one on the display the program runs on (a virtual desktop under Wine); on X11 the
+// test's own display is that screen already. Before the first window; false when it cannot.
+bool OwnScreen(int width, int height);
+// The screen, and a window with its frame and its client area, in screen pixels. Where the
+// window system draws no frame on the test's display, the frame is the client area.
+Size ScreenSize();
+Rect FrameOnScreen(Form& form);
+Rect ClientOnScreen(Form& form);
+// The text of an edit that is selected.
+std::string SelectedText(Form& form, const std::string& edit);
 std::string Tooltip(Form& form, const std::string& edit);
 // The field's text as the toolkit holds it, in UTF-8, and a change to it as a user's paste
 // would make it, past the layer's Edit.

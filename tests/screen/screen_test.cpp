@@ -1,10 +1,13 @@
-// What a person sees: the windows on a real X server, their pixels read back from the screen
-// (not painted afresh for the test), during real work where the windows show work.
+// What a person sees: the windows on a real display (an X server; under Wine, a desktop of the
+// test's own on one, where Wine draws the frames), their pixels read back from the screen (not
+// painted afresh for the test), during real work where the windows show work.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -65,13 +68,16 @@ struct Ink {
   double Centre() const { return (first + last) / 2.0; }
 };
 
-Ink InkOf(const t::Image& image) {
+unsigned Background(const t::Image& image) {
   std::map<unsigned, int> counts;
   for (unsigned p : image.pixels) ++counts[p];
-  const unsigned background =
-      std::max_element(counts.begin(), counts.end(),
-                       [](const auto& a, const auto& b) { return a.second < b.second; })
-          ->first;
+  return std::max_element(counts.begin(), counts.end(),
+                          [](const auto& a, const auto& b) { return a.second < b.second; })
+      ->first;
+}
+
+Ink InkOf(const t::Image& image) {
+  const unsigned background = Background(image);
   Ink ink;
   for (int x = 0; x < image.width; ++x)
     for (int y = 0; y < image.height; ++y)
@@ -85,6 +91,24 @@ Ink InkOf(const t::Image& image) {
 
 t::Rect Inside(t::Rect r, int by) { return {r.left + by, r.top + by, r.width - 2 * by, r.height - 2 * by}; }
 
+// The whole window is on the screen, frame and title bar included, and the title bar is drawn.
+void ExpectWholeOnScreen(ui::Form& form) {
+  const t::Rect frame = t::FrameOnScreen(form);
+  const t::Size screen = t::ScreenSize();
+  EXPECT_GE(frame.left, 0) << "beyond the screen's left edge";
+  EXPECT_GE(frame.top, 0) << "beyond the screen's top edge";
+  EXPECT_LE(frame.left + frame.width, screen.width) << "beyond the screen's right edge";
+  EXPECT_LE(frame.top + frame.height, screen.height) << "beyond the screen's bottom edge";
+  const t::Image window = t::GrabWindow(form);
+  ExpectPainted(window);
+  const t::Rect client = t::ClientOnScreen(form);
+  const int border = client.left - frame.left;
+  const int title = client.top - frame.top - border;
+  if (title <= 0) return;  // no frame drawn on this display
+  const t::Image bar = window.Crop({border, border, frame.width - 2 * border, title});
+  EXPECT_FALSE(SingleColour(bar)) << "an empty title bar";
+}
+
 // Every caption is drawn whole: the control leaves room for all of it.
 void ExpectTextsFit(ui::Form& form, const std::vector<std::string>& controls) {
   for (const auto& c : controls) {
@@ -94,13 +118,17 @@ void ExpectTextsFit(ui::Form& form, const std::vector<std::string>& controls) {
 }
 
 // A caption drawn whole in its rectangle: the ink is as wide as the text and does not run into
-// the rectangle's edges.
-void ExpectInkOfText(ui::Form& form, const std::string& control, const t::Image& area) {
+// the rectangle's edges. The ink keeps `margin` columns of background from either edge (a left-aligned label's text
+// may start at its edge).
+void ExpectInkOfText(ui::Form& form, const std::string& control, const t::Image& area,
+                     int margin = 1) {
   const Ink ink = InkOf(area);
   const int text = t::TextWidth(form, control, t::ControlText(form, control));
-  EXPECT_GE(ink.Width(), text - 3) << control << ": part of the text is missing";
-  EXPECT_GT(ink.first, 0) << control << ": the text runs into the left edge";
-  EXPECT_LT(ink.last, area.width - 1) << control << ": the text runs into the right edge";
+  // Side bearings aside (they grow with the font): a character cut off is more than they are.
+  const int bearings = 2 * t::TextWidth(form, control, " ") + text / 20;
+  EXPECT_GE(ink.Width(), text - bearings) << control << ": part of the text is missing";
+  EXPECT_GE(ink.first, margin) << control << ": the text runs into the left edge";
+  EXPECT_LE(ink.last, area.width - 1 - margin) << control << ": the text runs into the right edge";
 }
 
 t::Framing Frame(bool dialog, bool owned, bool close, bool minimize, bool maximize) {
@@ -118,20 +146,23 @@ TEST(CleanerWindow, WithAMissingFolderItStaysOpenShowingItsLabel) {
   form.Show();  // the folder on the command line does not exist
   ASSERT_TRUE(form.Visible());
   const t::Image shot = t::GrabScreen(form);
-  Keep(shot, "cleaner");
+  Keep(t::GrabWindow(form), "cleaner");
   ExpectPainted(shot);
   const t::Image label = shot.Crop(t::Geometry(form, "Label1"));
   ASSERT_FALSE(SingleColour(label)) << "nothing drawn where the label is";
   ExpectInkOfText(form, "Label1", label);
   EXPECT_NEAR(InkOf(label).Centre(), label.width / 2.0, 3) << "the caption is centred";
   EXPECT_EQ(t::AskedFraming(form), Frame(false, false, true, true, true));
+  ExpectWholeOnScreen(form);
 }
 
 TEST(CleanerWindow, AVisibleRunShowsEachEntryAsItGoes) {
   TempDir work, logs;
   LogFileName = logs / "cleaner.log";
-  // A name that looks like markup is shown as the name it is.
-  for (const char* name : {"alfa", "<b>bravo", "charlie", "delta"}) {
+  // A name that looks like markup (or, where "<" cannot be in a name, a mnemonic) is shown as
+  // the name it is.
+  const char* marked = testing_support::kSep == '/' ? "<b>bravo" : "&bravo";
+  for (const char* name : {"alfa", marked, "charlie", "delta"}) {
     testing_support::MakeDirs(work / name);
     WriteFile(work / name + "/fil.txt", "x");
   }
@@ -191,7 +222,7 @@ TEST_F(FtpWindowOnScreen, DuringADownloadItShowsTheNameTheProgressAndTheState) {
 
   ui::Form& form = FTPform->Form();
   struct Seen {
-    t::Image image;
+    t::Image image, window;
     int position = 0, max = 0;
     std::string count;
   };
@@ -203,11 +234,13 @@ TEST_F(FtpWindowOnScreen, DuringADownloadItShowsTheNameTheProgressAndTheState) {
     if (!seen && n >= kSize * 2 / 5 && n < kSize) {
       seen = std::make_unique<Seen>();
       seen->image = t::GrabScreen(form);
+      seen->window = t::GrabWindow(form);
       seen->position = FTPform->ProgressBar1.Position();
       seen->max = FTPform->ProgressBar1.Max();
       seen->count = FTPform->StatusBar1.PanelText(0);
       ExpectTextsFit(form, {"ftpfil", "StatusBar1.Panel0", "StatusBar1.Panel1"});
       EXPECT_EQ(t::AskedFraming(form), Frame(false, false, true, true, false));
+      ExpectWholeOnScreen(form);
     }
   };
   FTPform->HentFil(local / "tabeller.dat");
@@ -215,13 +248,13 @@ TEST_F(FtpWindowOnScreen, DuringADownloadItShowsTheNameTheProgressAndTheState) {
   EXPECT_EQ(FtpErrorCode, 0);
   ASSERT_TRUE(seen) << "no progress seen during the transfer";
   const t::Image& shot = seen->image;
-  Keep(shot, "ftp-transfer");
+  Keep(seen->window, "ftp-transfer");
 
   ExpectPainted(shot);
 
   const t::Image name = shot.Crop(t::Geometry(form, "ftpfil"));
   ASSERT_FALSE(SingleColour(name)) << "the file name is not drawn";
-  EXPECT_GE(InkOf(name).Width(), t::TextWidth(form, "ftpfil", "tabeller.dat") - 3);
+  ExpectInkOfText(form, "ftpfil", name);
 
   // The filled part of the bar ends where the position puts it.
   const t::Rect bar = t::Geometry(form, "ProgressBar1");
@@ -291,14 +324,21 @@ TEST_F(DialogOnScreen, TheServerSettingsDialogDrawsEveryLabelWholeAndMasksWithSt
     ASSERT_TRUE(t::WaitExposed(d));
     t::ProcessEvents();
     const t::Image shot = t::GrabScreen(d);
-    Keep(shot, "server-settings");
+    Keep(t::GrabWindow(d), "server-settings");
     ExpectPainted(shot);  // all of it on the screen, over its owner near the top edge
     for (const char* label : {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"}) {
       SCOPED_TRACE(label);
-      ExpectInkOfText(d, label, shot.Crop(t::Geometry(d, label)));
+      ExpectInkOfText(d, label, shot.Crop(t::Geometry(d, label)), 0);
     }
     EXPECT_EQ(t::ShownText(d, "passord"), "*********");
+    // The mask is drawn as the text would be, in the field's font.
+    const t::Rect field = t::Geometry(d, "passord");
+    const t::Image stars = shot.Crop(Inside(field, 3));
+    EXPECT_GE(InkOf(stars).Width(), t::TextWidth(d, "passord", "*********") - 3)
+        << "the mask is drawn smaller than the field's font";
+    EXPECT_EQ(t::SelectedText(d, "navn"), "Brastelo FTP-server") << "the proposal is selected";
     EXPECT_EQ(t::AskedFraming(d), Frame(true, true, true, false, false));
+    ExpectWholeOnScreen(d);
     t::CloseBox(d);
   });
   EditServerSettings("Oppsett FTP-server", "FTP");
@@ -311,11 +351,22 @@ TEST_F(DialogOnScreen, TheInputDialogDrawsItsCallersWholePrompt) {
     ASSERT_TRUE(t::WaitExposed(d));
     t::ProcessEvents();
     const t::Image shot = t::GrabScreen(d);
-    Keep(shot, "input");
+    Keep(t::GrabWindow(d), "input");
     ExpectPainted(shot);
-    ExpectInkOfText(d, "Label1", shot.Crop(t::Geometry(d, "Label1")));
+    ExpectInkOfText(d, "Label1", shot.Crop(t::Geometry(d, "Label1")), 0);
     ExpectTextsFit(d, {"Label1", "BitBtn1", "BitBtn2"});
+    // The kinds' glyphs are drawn beside the captions, in their colours.
+    for (const char* button : {"BitBtn1", "BitBtn2"}) {
+      const t::Image face = shot.Crop(Inside(t::Geometry(d, button), 3));
+      const auto coloured = std::count_if(face.pixels.begin(), face.pixels.end(), [](unsigned p) {
+        const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
+        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
+      });
+      EXPECT_GE(coloured, 10) << button << ": no glyph drawn";
+    }
+    EXPECT_EQ(t::SelectedText(d, "Edit1"), "Ny mappe") << "the proposal is selected";
     EXPECT_EQ(t::AskedFraming(d), Frame(true, true, false, false, false));
+    ExpectWholeOnScreen(d);
     t::Press(t::Key::Escape);
   });
   EXPECT_EQ(InputForm->Form().ShowModal(), ui::ModalResult::Cancel);
@@ -328,9 +379,11 @@ int main(int argc, char** argv) {
   // The cleaner window is shown for a folder that does not exist: it stays open and idle.
   TempDir scratch;
   platform::SetCommandLine(std::vector<std::string>{"cleaner", scratch / "finnes-ikke"});
+  // As small a screen as users have: a window that does not fit shows it.
+  if (!t::OwnScreen(1280, 800)) std::fprintf(stderr, "on the screen there is, not one of its own\n");
   ui::Application app(argc, argv);
   if (app.Headless()) {
-    std::fprintf(stderr, "these cases need an X display (DISPLAY)\n");
+    std::fprintf(stderr, "these cases need a display (on X11, DISPLAY)\n");
     return 1;
   }
   app.SetDriven(true);

@@ -280,15 +280,6 @@ int TextRoom(Form& form, const std::string& control) {
   return w.width();
 }
 
-Image Image::Crop(const Rect& r) const {
-  Image out;
-  out.width = r.width;
-  out.height = r.height;
-  for (int y = r.top; y < r.top + r.height; ++y)
-    for (int x = r.left; x < r.left + r.width; ++x) out.pixels.push_back(At(x, y));
-  return out;
-}
-
 bool Image::Save(const std::string& png_path) const {
   QImage image(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y)
@@ -321,6 +312,28 @@ Image GrabScreen(Form& form) {
 Image GrabWindow(Form& form) {
   QWidget* w = form.impl().widget;
   return FromScreen(w, w->frameGeometry());
+}
+
+bool OwnScreen(int, int) { return true; }
+
+Size ScreenSize() {
+  QScreen* s = QGuiApplication::primaryScreen();
+  return s ? Size{s->geometry().width(), s->geometry().height()} : Size{};
+}
+
+Rect FrameOnScreen(Form& form) {
+  const QRect r = form.impl().widget->frameGeometry();
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+Rect ClientOnScreen(Form& form) {
+  QWidget* w = form.impl().widget;
+  const QPoint at = w->mapToGlobal(QPoint(0, 0));
+  return {at.x(), at.y(), w->width(), w->height()};
+}
+
+std::string SelectedText(Form& form, const std::string& edit) {
+  return FromQt(Field(form, edit).selectedText());
 }
 
 }  // namespace ui::testing

@@ -133,6 +133,18 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
   impl.in_show = false;
   if (impl.closed_in_show) return false;
   for (auto& hook : impl.show_hooks) hook();
+  RECT screen{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
+  RECT r;
+  GetWindowRect(impl.hwnd, &r);
+  int w = r.right - r.left, h = r.bottom - r.top;
+  // A form designed for a less dense screen may be wider or higher than this one: one that
+  // may be sized is made to fit.
+  if (desc.border == BorderStyle::Sizeable) {
+    w = std::min(w, static_cast<int>(screen.right - screen.left));
+    h = std::min(h, static_cast<int>(screen.bottom - screen.top));
+  }
+  int x = r.left, y = r.top;
   if (desc.position == FormPosition::OwnerFormCenter ||
       desc.position == FormPosition::ScreenCenter) {
     RECT area{};
@@ -143,19 +155,16 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
       GetWindowRect(main->impl().hwnd, &area);
     else
       SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
-    RECT r;
-    GetWindowRect(impl.hwnd, &r);
-    int w = r.right - r.left, h = r.bottom - r.top;
-    int x = area.left + (area.right - area.left - w) / 2;
-    int y = area.top + (area.bottom - area.top - h) / 2;
-    // Centred over a form near the screen's edge, a dialog would hang over it, its title bar
-    // out of reach: it is kept on the screen.
-    RECT screen{};
-    SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
-    x = std::max(static_cast<int>(screen.left), std::min(x, static_cast<int>(screen.right) - w));
-    y = std::max(static_cast<int>(screen.top), std::min(y, static_cast<int>(screen.bottom) - h));
-    SetWindowPos(impl.hwnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    x = area.left + (area.right - area.left - w) / 2;
+    y = area.top + (area.bottom - area.top - h) / 2;
   }
+  // A form near the screen's edge (a dialog centred over it, or a form whose designed place
+  // was meant for a less dense screen) would hang over it, its title bar and boxes out of
+  // reach: it is kept on the screen.
+  x = std::max(static_cast<int>(screen.left), std::min(x, static_cast<int>(screen.right) - w));
+  y = std::max(static_cast<int>(screen.top), std::min(y, static_cast<int>(screen.bottom) - h));
+  if (x != r.left || y != r.top || w != r.right - r.left || h != r.bottom - r.top)
+    SetWindowPos(impl.hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   // A dialog belongs to the main form: it stays above that form and has no task-bar button.
   if (desc.border == BorderStyle::Dialog || desc.position == FormPosition::OwnerFormCenter) {
     Application* app = Application::Instance();
@@ -164,6 +173,15 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
       SetWindowLongPtrA(impl.hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main->impl().hwnd));
   }
   return true;
+}
+
+// The control with the focus takes it on the screen; an edit that gets it as the form appears
+// has its text selected, so typing replaces what it proposes (as entering it by Tab does).
+void FocusOnShow(Form::Impl& impl) {
+  if (!impl.focus) return;
+  SetFocus(impl.focus);
+  if (SendMessageA(impl.focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    SendMessageA(impl.focus, EM_SETSEL, 0, -1);
 }
 
 // Tab moves through the controls by their declared tab order, not by creation order.
@@ -251,7 +269,7 @@ void Form::Show() {
   if (PrepareShow(*this, desc_)) {
     ShowWindow(impl_->hwnd, SW_SHOW);
     UpdateWindow(impl_->hwnd);
-    if (impl_->focus) SetFocus(impl_->focus);
+    FocusOnShow(*impl_);
   }
 }
 
@@ -297,7 +315,7 @@ ModalResult Form::ShowModal() {
   if (PrepareShow(*this, desc_) && !(app && app->CloseUnanswered(*this))) {
     ShowWindow(impl_->hwnd, SW_SHOW);
     UpdateWindow(impl_->hwnd);
-    if (impl_->focus) SetFocus(impl_->focus);
+    FocusOnShow(*impl_);
     MSG msg;
     while (!impl_->modal_done) {
       BOOL got = GetMessageA(&msg, nullptr, 0, 0);
@@ -336,8 +354,7 @@ std::string Form::Caption() const {
 }
 
 void Form::Repaint() {
-  RedrawWindow(impl_->hwnd, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RepaintNow(impl_->hwnd, RDW_ALLCHILDREN);
 }
 
 }  // namespace ui

@@ -23,6 +23,9 @@ bool DispatchToForm(MSG& msg);
 // The screen's pixels per inch (the program is DPI aware, so this is the real figure).
 int ScreenPixelsPerInch();
 
+// Paints the window now and puts it on the screen, while the program keeps working.
+void RepaintNow(HWND hwnd, UINT flags = 0);
+
 // The window class of every form.
 const char* FormClassName();
 // Makes a control window of a form, with the form's font, the common sub-class that tracks the

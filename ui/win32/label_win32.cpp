@@ -42,7 +42,7 @@ const std::string& Label::Caption() const { return impl_->caption; }
 
 void Label::Repaint() {
   if (IsWindowVisible(impl_->hwnd))
-    RedrawWindow(impl_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RepaintNow(impl_->hwnd);
 }
 
 std::unique_ptr<Control> MakeLabel(const ControlDesc& d, Form& form) {

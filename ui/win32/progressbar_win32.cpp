@@ -27,7 +27,7 @@ void ProgressBar::Show() {
 
 void ProgressBar::Repaint() {
   if (IsWindowVisible(impl_->hwnd))
-    RedrawWindow(impl_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RepaintNow(impl_->hwnd);
 }
 
 std::unique_ptr<Control> MakeProgressBar(const ControlDesc& d, Form& form) {

@@ -11,6 +11,19 @@ struct StatusBar::Impl {
   std::vector<TextAlign> alignments;
   std::vector<int> widths;  // as the form declares them
 
+  // The bar insets a text from the panel's left edge only: a right-aligned one keeps a
+  // blank's width from the right edge.
+  std::string Drawn(std::size_t i, const std::string& text) const {
+    return alignments[i] == TextAlign::Right ? text + " " : text;
+  }
+  // The bar centres a text after one tab and right-aligns it after two.
+  std::string Shown(std::size_t i, const std::string& text) const {
+    const char* tabs = alignments[i] == TextAlign::Center  ? "\t"
+                       : alignments[i] == TextAlign::Right ? "\t\t"
+                                                           : "";
+    return tabs + Drawn(i, text);
+  }
+
   // Each panel as wide as declared or as its text needs, whichever is more, so no text is
   // ever cut; the last one reaches the right edge.
   void Fit(const std::vector<std::string>& texts) {
@@ -22,8 +35,9 @@ struct StatusBar::Impl {
     std::vector<int> edges;
     int right = 0;
     for (std::size_t i = 0; i < widths.size(); ++i) {
+      const std::string drawn = Drawn(i, texts[i]);
       SIZE size{};
-      GetTextExtentPoint32A(dc, texts[i].c_str(), static_cast<int>(texts[i].size()), &size);
+      GetTextExtentPoint32A(dc, drawn.c_str(), static_cast<int>(drawn.size()), &size);
       right += std::max(widths[i], static_cast<int>(size.cx) + margin);
       edges.push_back(right);
     }
@@ -43,18 +57,13 @@ StatusBar::~StatusBar() = default;
 void StatusBar::ShowPanel(int index) {
   auto i = static_cast<std::size_t>(index);
   impl_->Fit(texts_);
-  // The bar centres a text after one tab and right-aligns it after two.
-  std::string shown = impl_->alignments[i] == TextAlign::Center  ? "\t"
-                      : impl_->alignments[i] == TextAlign::Right ? "\t\t"
-                                                                 : "";
-  shown += texts_[i];
   SendMessageA(impl_->hwnd, SB_SETTEXTA, static_cast<WPARAM>(index),
-               reinterpret_cast<LPARAM>(shown.c_str()));
+               reinterpret_cast<LPARAM>(impl_->Shown(i, texts_[i]).c_str()));
 }
 
 void StatusBar::Repaint() {
   if (IsWindowVisible(impl_->hwnd))
-    RedrawWindow(impl_->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    RepaintNow(impl_->hwnd);
 }
 
 std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, Form& form) {

@@ -261,6 +261,13 @@ void SetFieldText(Form& form, const std::string& edit, const std::string& utf8) 
   SetWindowTextA(Control(form, edit), utf8.c_str());
 }
 
+std::string SelectedText(Form& form, const std::string& edit) {
+  HWND w = Control(form, edit);
+  DWORD from = 0, to = 0;
+  SendMessageA(w, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+  return WindowText(w).substr(from, to - from);
+}
+
 void SelectAllText(Form& form, const std::string& edit) {
   SendMessageA(Control(form, edit), EM_SETSEL, 0, -1);
 }
@@ -312,7 +319,10 @@ std::string ControlText(Form& form, const std::string& control) {
   char text[512] = {};
   SendMessageA(Control(form, bar), SB_GETTEXTA, static_cast<WPARAM>(panel), reinterpret_cast<LPARAM>(text));
   std::string shown = text;
-  shown.erase(0, shown.find_first_not_of('\t'));  // the alignment tabs
+  const auto tabs = shown.find_first_not_of('\t');
+  shown.erase(0, tabs);  // the alignment tabs
+  // and the blank that keeps a right-aligned text off the edge
+  if (tabs == 2 && !shown.empty() && shown.back() == ' ') shown.pop_back();
   return shown;
 }
 
