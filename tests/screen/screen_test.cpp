@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cleaner/forms.h"
@@ -355,14 +356,10 @@ TEST_F(DialogOnScreen, TheInputDialogDrawsItsCallersWholePrompt) {
     ExpectPainted(shot);
     ExpectInkOfText(d, "Label1", shot.Crop(t::Geometry(d, "Label1")), 0);
     ExpectTextsFit(d, {"Label1", "BitBtn1", "BitBtn2"});
-    // The kinds' glyphs are drawn beside the captions, in their colours.
-    for (const char* button : {"BitBtn1", "BitBtn2"}) {
-      const t::Image face = shot.Crop(Inside(t::Geometry(d, button), 3));
-      const auto coloured = std::count_if(face.pixels.begin(), face.pixels.end(), [](unsigned p) {
-        const int r = p >> 16 & 0xff, g = p >> 8 & 0xff, b = p & 0xff;
-        return std::max({r, g, b}) - std::min({r, g, b}) > 80;
-      });
-      EXPECT_GE(coloured, 10) << button << ": no glyph drawn";
+    // The kinds' glyphs are drawn beside the captions: more ink than the caption's.
+    for (const auto& [button, caption] : {std::pair{"BitBtn1", "Ok"}, std::pair{"BitBtn2", "Avbryt"}}) {
+      const Ink ink = InkOf(shot.Crop(Inside(t::Geometry(d, button), 3)));
+      EXPECT_GE(ink.Width(), t::TextWidth(d, button, caption) + 8) << button << ": no glyph drawn";
     }
     EXPECT_EQ(t::SelectedText(d, "Edit1"), "Ny mappe") << "the proposal is selected";
     EXPECT_EQ(t::AskedFraming(d), Frame(true, true, false, false, false));

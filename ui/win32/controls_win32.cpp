@@ -54,10 +54,14 @@ LRESULT CALLBACK ControlProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR
 
 // Wine keeps what a busy program paints off the display until the program next looks at its
 // message queue; a look that takes nothing out is enough.
-void RepaintNow(HWND hwnd, UINT flags) {
-  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | flags);
+void PutOnDisplay(HWND hwnd) {
   MSG msg;
   PeekMessageA(&msg, hwnd, WM_NULL, WM_NULL, PM_NOREMOVE | PM_NOYIELD);
+}
+
+void RepaintNow(HWND hwnd, UINT flags) {
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | flags);
+  PutOnDisplay(hwnd);
 }
 
 HWND MakeChild(Form& form, const char* window_class, const std::string& text, DWORD style,

@@ -270,6 +270,7 @@ void Form::Show() {
     ShowWindow(impl_->hwnd, SW_SHOW);
     UpdateWindow(impl_->hwnd);
     FocusOnShow(*impl_);
+    PutOnDisplay(impl_->hwnd);
   }
 }
 
@@ -316,6 +317,7 @@ ModalResult Form::ShowModal() {
     ShowWindow(impl_->hwnd, SW_SHOW);
     UpdateWindow(impl_->hwnd);
     FocusOnShow(*impl_);
+    PutOnDisplay(impl_->hwnd);
     MSG msg;
     while (!impl_->modal_done) {
       BOOL got = GetMessageA(&msg, nullptr, 0, 0);

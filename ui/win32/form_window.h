@@ -23,7 +23,9 @@ bool DispatchToForm(MSG& msg);
 // The screen's pixels per inch (the program is DPI aware, so this is the real figure).
 int ScreenPixelsPerInch();
 
-// Paints the window now and puts it on the screen, while the program keeps working.
+// Puts what the window has painted on the display, while the program keeps working; and
+// paints it first.
+void PutOnDisplay(HWND hwnd);
 void RepaintNow(HWND hwnd, UINT flags = 0);
 
 // The window class of every form.
