@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <map>
-#include <thread>
 
 #include "tests/support/process.h"
 #include "tests/support/win32/wide.h"
@@ -42,10 +41,26 @@ std::wstring EnvironmentBlock(const ProcessOptions& options) {
   return block;
 }
 
-void Drain(HANDLE pipe, std::string* out) {
+// A temporary file for the child's output, gone when its last handle closes. Files rather than
+// pipes: the test reads them once the child has ended, from the one thread it has.
+HANDLE OutputFile() {
+  wchar_t dir[MAX_PATH + 1], name[MAX_PATH + 1];
+  if (!GetTempPathW(MAX_PATH + 1, dir) || !GetTempFileNameW(dir, L"out", 0, name))
+    return INVALID_HANDLE_VALUE;
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  return CreateFileW(name, GENERIC_READ | GENERIC_WRITE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, &inherit,
+                     CREATE_ALWAYS, FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE,
+                     nullptr);
+}
+
+std::string ReadBack(HANDLE file) {
+  std::string out;
   char buf[65536];
   DWORD got = 0;
-  while (ReadFile(pipe, buf, sizeof buf, &got, nullptr) && got > 0) out->append(buf, got);
+  SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+  while (ReadFile(file, buf, sizeof buf, &got, nullptr) && got > 0) out.append(buf, got);
+  return out;
 }
 }  // namespace
 
@@ -58,16 +73,13 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
 ProcessResult RunProcessW(const std::vector<std::wstring>& argv, const ProcessOptions& options) {
   ProcessResult result;
   if (argv.empty()) return result;
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE out_r, out_w, err_r, err_w;
-  if (!CreatePipe(&out_r, &out_w, &inherit, 0)) return result;
-  if (!CreatePipe(&err_r, &err_w, &inherit, 0)) {
-    CloseHandle(out_r);
-    CloseHandle(out_w);
+  HANDLE out = OutputFile();
+  if (out == INVALID_HANDLE_VALUE) return result;
+  HANDLE err = OutputFile();
+  if (err == INVALID_HANDLE_VALUE) {
+    CloseHandle(out);
     return result;
   }
-  SetHandleInformation(out_r, HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(err_r, HANDLE_FLAG_INHERIT, 0);
 
   std::wstring line;
   for (const auto& a : argv) line += (line.empty() ? L"" : L" ") + Quote(a);
@@ -77,35 +89,30 @@ ProcessResult RunProcessW(const std::vector<std::wstring>& argv, const ProcessOp
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESTDHANDLES;
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-  si.hStdOutput = out_w;
-  si.hStdError = err_w;
+  si.hStdOutput = out;
+  si.hStdError = err;
   PROCESS_INFORMATION pi{};
   BOOL started = CreateProcessW(argv[0].c_str(), line.data(), nullptr, nullptr, TRUE,
                                 CREATE_UNICODE_ENVIRONMENT, env.data(),
                                 cwd.empty() ? nullptr : cwd.c_str(), &si, &pi);
-  CloseHandle(out_w);
-  CloseHandle(err_w);
-  if (!started) {
-    CloseHandle(out_r);
-    CloseHandle(err_r);
-    return result;
+  if (started) {
+    DWORD wait =
+        WaitForSingleObject(pi.hProcess, static_cast<DWORD>(options.timeout_seconds) * 1000);
+    if (wait != WAIT_OBJECT_0) {
+      result.timed_out = true;
+      TerminateProcess(pi.hProcess, 1);
+      WaitForSingleObject(pi.hProcess, INFINITE);
+    }
+    DWORD code = 0;
+    if (!result.timed_out && GetExitCodeProcess(pi.hProcess, &code))
+      result.exit_code = static_cast<int>(code);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    result.out = ReadBack(out);
+    result.err = ReadBack(err);
   }
-  std::thread out_reader(Drain, out_r, &result.out);
-  std::thread err_reader(Drain, err_r, &result.err);
-  DWORD wait = WaitForSingleObject(pi.hProcess, static_cast<DWORD>(options.timeout_seconds) * 1000);
-  if (wait != WAIT_OBJECT_0) {
-    result.timed_out = true;
-    TerminateProcess(pi.hProcess, 1);
-    WaitForSingleObject(pi.hProcess, INFINITE);
-  }
-  out_reader.join();
-  err_reader.join();
-  DWORD code = 0;
-  if (!result.timed_out && GetExitCodeProcess(pi.hProcess, &code)) result.exit_code = static_cast<int>(code);
-  CloseHandle(pi.hThread);
-  CloseHandle(pi.hProcess);
-  CloseHandle(out_r);
-  CloseHandle(err_r);
+  CloseHandle(out);
+  CloseHandle(err);
   return result;
 }
 
