@@ -30,19 +30,27 @@ int RefuseSpecial(const struct stat& st) {
 
 }  // namespace
 
-int FollowSafeLinks(const std::string& path, std::string& target) {
-  return FollowLinks(path, target, [](const std::string& link, const struct stat& st) {
-    return SafeLink(link, st) ? 0 : EACCES;
-  });
+int FollowSafeLinks(const std::string& path, std::string& target, struct stat* last) {
+  return FollowLinks(
+      path, target,
+      [](const std::string& link, const struct stat& st) { return SafeLink(link, st) ? 0 : EACCES; },
+      last);
 }
 
 int FollowLinks(const std::string& path, std::string& target,
-                const std::function<int(const std::string& link, const struct stat& st)>& check) {
+                const std::function<int(const std::string& link, const struct stat& st)>& check,
+                struct stat* last) {
   target = path;
   for (int links = 0;; ++links) {
     struct stat st;
-    if (lstat(target.c_str(), &st) != 0) return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
-    if (!S_ISLNK(st.st_mode)) return 0;
+    if (lstat(target.c_str(), &st) != 0) {
+      if (last) last->st_mode = 0;
+      return (errno == ENOENT || errno == ENOTDIR) ? 0 : errno;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      if (last) *last = st;
+      return 0;
+    }
     if (int code = check(target, st)) return code;
     if (links == kMaxLinks) return ELOOP;
     std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : PATH_MAX) + 1, '\0');
@@ -61,9 +69,9 @@ int OpenRegularFile(const std::string& path, int flags, int& fd) {
   // the look-up is then made again.
   for (int attempt = 0; attempt < 3; ++attempt) {
     std::string target;
-    if (int code = FollowSafeLinks(path, target)) return code;
     struct stat st;
-    if (lstat(target.c_str(), &st) == 0) {
+    if (int code = FollowSafeLinks(path, target, &st)) return code;
+    if (st.st_mode != 0) {
       if (int code = RefuseSpecial(st)) return code;
     }
     do fd = ::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);

@@ -11,9 +11,11 @@ namespace platform {
 // Follows the links that lead from path to a file, asking check of each link (its path and
 // its own status), and gives the file's path in target. 0, or the error number: check's
 // own, ELOOP for too many links, or the system's. A missing final file is no error: target
-// then names where it would be.
+// then names where it would be. last, when given, receives the final file's own status (its
+// st_mode 0 when it is missing), so a caller need not look it up again.
 int FollowLinks(const std::string& path, std::string& target,
-                const std::function<int(const std::string& link, const struct stat& st)>& check);
+                const std::function<int(const std::string& link, const struct stat& st)>& check,
+                struct stat* last = nullptr);
 
 // Follows the links that lead from path to a file and gives the file's path. Every link must
 // be safe to follow: owned by the process's user, or lying in a folder that neither the
@@ -21,7 +23,7 @@ int FollowLinks(const std::string& path, std::string& target,
 // protected links, which many machines leave off, taken to every shared folder). 0, or the
 // error number: EACCES for a link that is not safe, ELOOP for too many links. A missing
 // final file is no error here: path (or where its links lead) is given for creating it.
-int FollowSafeLinks(const std::string& path, std::string& target);
+int FollowSafeLinks(const std::string& path, std::string& target, struct stat* last = nullptr);
 
 // Opens path with the open flags (O_RDONLY, O_WRONLY | O_CREAT | O_APPEND, ...): through
 // safe links only (FollowSafeLinks), never waiting (a FIFO without a writer or reader would
