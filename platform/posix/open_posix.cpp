@@ -65,28 +65,33 @@ int FollowLinks(const std::string& path, std::string& target,
 int OpenRegularFile(const std::string& path, int flags, int& fd) {
   fd = -1;
   if (path.empty()) return ENOENT;
-  // A link swapped in between the look-up and the open makes the open fail (O_NOFOLLOW);
-  // the look-up is then made again.
-  for (int attempt = 0; attempt < 3; ++attempt) {
-    std::string target;
-    struct stat st;
-    if (int code = FollowSafeLinks(path, target, &st)) return code;
-    if (st.st_mode != 0) {
-      if (int code = RefuseSpecial(st)) return code;
+  // The open never waits and never follows a final link; what it opened is then checked.
+  // Only a final link sends the look-up through the link rule, and a link swapped in between
+  // that look-up and the open makes the open fail again, so the look-up is made anew.
+  const int open_flags = flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  std::string target = path;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (attempt > 0) {
+      struct stat st;
+      if (int code = FollowSafeLinks(path, target, &st)) return code;
+      if (st.st_mode != 0) {
+        if (int code = RefuseSpecial(st)) return code;
+      }
     }
-    do fd = ::open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    do fd = ::open(target.c_str(), open_flags, 0666);
     while (fd < 0 && errno == EINTR);
     if (fd < 0) {
       if (errno == ELOOP) continue;
       return errno;
     }
+    struct stat st;
     int code = fstat(fd, &st) != 0 ? errno : RefuseSpecial(st);
-    if (code == 0) {
-      // Reads and writes of a regular file wait as usual.
-      const int fl = fcntl(fd, F_GETFL);
-      if (fl != -1) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
-      return 0;
-    }
+    // Reads of a regular file wait as usual (F_SETFL takes the status flags of `flags`, which
+    // hold no O_NONBLOCK). A write that would wait makes its descriptor wait then (WriteAll),
+    // which spares every log line a call here.
+    if (code == 0 && (flags & O_ACCMODE) != O_WRONLY && fcntl(fd, F_SETFL, flags) != 0)
+      code = errno;
+    if (code == 0) return 0;
     ::close(fd);
     fd = -1;
     return code;

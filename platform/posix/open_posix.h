@@ -28,8 +28,9 @@ int FollowSafeLinks(const std::string& path, std::string& target, struct stat* l
 // Opens path with the open flags (O_RDONLY, O_WRONLY | O_CREAT | O_APPEND, ...): through
 // safe links only (FollowSafeLinks), never waiting (a FIFO without a writer or reader would
 // hold the program for ever), and only a regular file: a folder gives EISDIR, a FIFO, a
-// device or a socket ENXIO, and none of them is opened at all when it is there before the
-// open. 0 and the descriptor, or the error number.
+// device or a socket ENXIO, and none of them is read or written; one reached through a link
+// is not even opened. A descriptor opened for writing only may still be non-blocking: write
+// it with WriteAll. 0 and the descriptor, or the error number.
 int OpenRegularFile(const std::string& path, int flags, int& fd);
 
 }  // namespace platform

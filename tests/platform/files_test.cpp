@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <thread>
 
 #include "platform/datafile.h"
 #include "platform/file.h"
+#include "platform/posix/write_all.h"
 #include "platform/wholefile.h"
 #include "tests/support/other_user.h"
 #include "tests/support/tempdir.h"
@@ -119,6 +124,37 @@ TEST(ProgramFiles, AWholeFileReadStopsAtItsLimit) {
   EXPECT_EQ(data.size(), 100u);
   EXPECT_EQ(platform::ReadWholeFile(dir / "f", data, 99), platform::ReadOutcome::kFailed);
   EXPECT_TRUE(data.empty());
+}
+
+// A device sitting at the path itself, with no link on the way, is refused as well.
+TEST(ProgramFiles, ADeviceAtThePathItselfIsRefused) {
+  TempDir dir;
+  const std::string device = dir / "null";
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+    GTEST_SKIP() << "no device can be made here: " << std::strerror(errno);
+  for (const Opener& opener : kOpeners)
+    EXPECT_EQ(InChild(opener, device), Outcome::kRefused) << opener.name;
+}
+
+// The opener leaves a descriptor for writing only non-blocking; a write to it that would wait
+// must wait and go whole, not fail half-way. A pipe with a slow reader stands in for a file
+// that makes a writer wait.
+TEST(ProgramFiles, AWriteThatWouldWaitWaitsAndGoesWhole) {
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, O_NONBLOCK), 0);
+  ASSERT_EQ(fcntl(fds[0], F_SETFL, 0), 0);
+  const std::string data(1 << 20, 'x');  // far more than the pipe holds
+  std::string got;
+  std::thread reader([&] {
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) got.append(buf, std::size_t(n));
+  });
+  EXPECT_EQ(platform::WriteAll(fds[1], data.data(), data.size()), 0);
+  close(fds[1]);
+  reader.join();
+  close(fds[0]);
+  EXPECT_EQ(got.size(), data.size());
 }
 
 }  // namespace
