@@ -18,22 +18,35 @@
 namespace platform {
 namespace {
 
-// Folders that hold a handle at once. A deeper walk releases the handles of far ancestors
-// (their listings are read into memory first) and takes them back through ".." on the way
-// up, checking that ".." is still the same folder, so a deep tree never runs out of handles.
-// The budget is half the process's open-file limit, so the log, the toolkit and the rest of
-// the process keep room beside the walk however low the limit is set.
-constexpr long kMaxBudget = 128;
-constexpr long kMinBudget = 8;
-int budget = kMaxBudget;
-int held = 0;
-uid_t walker = 0;
+// What the folders of one walk share: the user walking, and how many of them hold a handle at
+// once. A deeper walk releases the handles of far ancestors (their listings are read into
+// memory first) and takes them back through ".." on the way up, checking that ".." is still
+// the same folder, so a deep tree never runs out of handles. The limit is half the process's
+// open-file limit, so the log, the toolkit and the rest of the process keep room beside the
+// walk however low the limit is set.
+class WalkState {
+ public:
+  WalkState() : limit_(Limit()), walker_(geteuid()) {}
 
-int HandleBudget() {
-  struct rlimit limit;
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMaxBudget;
-  return int(std::clamp(long(limit.rlim_cur / 2), kMinBudget, kMaxBudget));
-}
+  void Took() { ++held_; }
+  void Gave() { --held_; }
+  // How many ancestors next to the current folder keep their handles, or -1 while the walk
+  // is within its limit.
+  int Keep() const { return held_ > limit_ ? limit_ / 2 : -1; }
+  uid_t Walker() const { return walker_; }
+
+ private:
+  static int Limit() {
+    constexpr long kMax = 128, kMin = 8;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMax;
+    return int(std::clamp(long(limit.rlim_cur / 2), kMin, kMax));
+  }
+
+  const int limit_;
+  const uid_t walker_;
+  int held_ = 0;
+};
 
 // What the walk needs to know of an open folder, from one statx.
 struct FolderId {
@@ -63,7 +76,10 @@ FolderId Identify(int fd) {
 
 class PosixFolder final : public OpenFolder {
  public:
-  PosixFolder(int fd, PosixFolder* parent) : parent_(parent) { Attach(fd); }
+  PosixFolder(int fd, PosixFolder* parent, std::shared_ptr<WalkState> walk)
+      : parent_(parent), walk_(std::move(walk)) {
+    Attach(fd);
+  }
 
   ~PosixFolder() override {
     if (restore_mode_ && dir_) fchmod(dirfd(dir_), id_.mode);
@@ -96,14 +112,14 @@ class PosixFolder final : public OpenFolder {
     int fd = openat(dirfd(dir_), entry.name.c_str(),
                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return nullptr;
-    auto child = std::make_unique<PosixFolder>(fd, this);
+    auto child = std::make_unique<PosixFolder>(fd, this, walk_);
     if (!child->IsOpen()) return nullptr;
     // Another file system mounted here is no part of the folder being emptied.
     if (child->id_.mount_root || child->id_.mount != id_.mount) return nullptr;
     child->MakeWritable();
-    if (held > budget) {
+    if (const int keep = walk_->Keep(); keep >= 0) {
       PosixFolder* far = this;
-      for (int i = 0; i < budget / 2 && far->parent_; ++i) far = far->parent_;
+      for (int i = 0; i < keep && far->parent_; ++i) far = far->parent_;
       while (far && far->dir_) {
         far->Release();
         far = far->parent_;
@@ -136,6 +152,7 @@ class PosixFolder final : public OpenFolder {
   // The owner's read-only folder is emptied all the same: it gets the owner's write
   // permission while it is walked and its own mode back afterwards.
   void MakeWritable() {
+    const uid_t walker = walk_->Walker();
     if (walker == 0 || id_.owner != walker || (id_.mode & S_IWUSR)) return;
     restore_mode_ = fchmod(dirfd(dir_), id_.mode | S_IWUSR) == 0;
   }
@@ -152,14 +169,14 @@ class PosixFolder final : public OpenFolder {
       close(fd);
       return;
     }
-    ++held;
+    walk_->Took();
   }
 
   void Detach() {
     if (!dir_) return;
     closedir(dir_);
     dir_ = nullptr;
-    --held;
+    walk_->Gave();
   }
 
   bool Read(DirEntry& entry) {
@@ -199,7 +216,7 @@ class PosixFolder final : public OpenFolder {
       if (now.ok && now.dev == id_.dev && now.ino == id_.ino) {
         dir_ = fdopendir(fd);
         if (dir_) {
-          ++held;
+          walk_->Took();
           return;
         }
       }
@@ -209,6 +226,7 @@ class PosixFolder final : public OpenFolder {
   }
 
   PosixFolder* parent_;
+  const std::shared_ptr<WalkState> walk_;
   DIR* dir_ = nullptr;
   std::deque<DirEntry> pending_;
   FolderId id_;
@@ -222,9 +240,7 @@ class PosixFolder final : public OpenFolder {
 std::unique_ptr<OpenFolder> OpenFolder::Open(const OsPath& path) {
   int fd = open(path.Text().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  budget = HandleBudget();
-  walker = geteuid();
-  auto folder = std::make_unique<PosixFolder>(fd, nullptr);
+  auto folder = std::make_unique<PosixFolder>(fd, nullptr, std::make_shared<WalkState>());
   if (!folder->IsOpen()) return nullptr;
   // A folder that is never emptied is not changed either.
   if (!folder->Protected()) folder->MakeWritable();

@@ -313,6 +313,45 @@ TEST_F(ScanTest, SiblingChainsAroundTheHandleBudgetAreEmptiedCompletely) {
     EXPECT_TRUE(boxes.empty()) << "limit " << c.limit << ": " << boxes.front();
   }
 }
+
+// Deep in a chain, with the far ancestors' handles let go, someone moves one of those
+// ancestors out of the tree into another folder. The walk climbs back through ".." and must
+// notice that above the moved folder it is no longer where it was: nothing of the other
+// folder is deleted, the levels it cannot take back are logged as failures, and every handle
+// is given back.
+TEST_F(ScanTest, AnAncestorMovedAwayWhileItsHandleIsLetGoLeavesItsNewSurroundingsAlone) {
+  MakeChains(work.path(), "c", 1, 150);
+  WriteFile(outside / "f", "alive");
+  MakeDirs(outside / "d");
+  std::string moved_from = work / "c0";
+  for (int level = 1; level < 40; ++level) moved_from += "/d";
+  bool moved = false;
+  events.descending = [&](const std::string& folder) {
+    if (moved || std::count(folder.begin(), folder.end(), kSep) < 110) return;
+    moved = true;
+    ASSERT_EQ(std::rename(moved_from.c_str(), (outside / "moved").c_str()), 0);
+  };
+  struct rlimit old_limit;
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old_limit), 0);
+  struct rlimit low = old_limit;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  int before = OpenDescriptors();
+  Empty();
+  int after = OpenDescriptors();
+  setrlimit(RLIMIT_NOFILE, &old_limit);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(ReadFile(outside / "f"), "alive");
+  struct stat st;
+  EXPECT_EQ(stat((outside / "d").c_str(), &st), 0);
+  auto log = Log();
+  EXPECT_GT(std::count_if(log.begin(), log.end(),
+                          [](const std::string& l) {
+                            return l.rfind("FEIL under sletting av mappen ", 0) == 0;
+                          }),
+            0);
+}
 #endif
 
 #ifdef __linux__
