@@ -5,6 +5,8 @@
 
 namespace ui {
 
+class Form;
+
 class Control {
  public:
   virtual ~Control() = default;
@@ -16,6 +18,10 @@ class Control {
   explicit Control(std::string name) : name_(std::move(name)) {}
 
  private:
+  friend class Form;
+  // Runs before the form appears, so changes made while it was hidden reach the toolkit once.
+  virtual void BeforeShow() {}
+
   std::string name_;
 };
 

@@ -5,13 +5,14 @@
 #include <string>
 
 #include "ui/control.h"
+#include "ui/form_desc.h"
 
 namespace ui {
 
 class Edit final : public Control {
  public:
   struct Impl;
-  Edit(std::string name, std::unique_ptr<Impl> impl);
+  Edit(const ControlDesc& desc, std::unique_ptr<Impl> impl);
   ~Edit() override;
 
   void SetText(const std::string& text);
@@ -37,7 +38,22 @@ class Edit final : public Control {
   Impl& impl() { return *impl_; }
 
  private:
+  // Takes the description's text, mask and hint.
+  void Start(const ControlDesc& desc);
+
+  // The backend's side: the field's text as the toolkit holds it, and what it shows.
+  void PutText(const std::string& text);
+  std::string FieldText() const;
+  void PutPasswordChar();
+  // The field's tooltip; none when empty.
+  void PutTooltip(const std::string& tip);
+
   std::unique_ptr<Impl> impl_;
+  std::string text_;   // as last set
+  std::string shown_;  // what the field held for it
+  char passwordChar_ = 0;
+  std::string hint_;
+  bool showHint_ = false;
 };
 
 }  // namespace ui

@@ -53,9 +53,38 @@ class Form {
   std::vector<std::unique_ptr<Control>>& Controls() { return controls_; }
 
  private:
+  // The controls the description declares, in its tab order.
+  void AddControls();
+  // Runs the show handler and places the window; false when the handler closed the form.
+  bool PrepareShow();
+  // The main form, when it is visible and this form is to be centred over it.
+  Form* CentreOver() const;
+  // The main form, when this form is a dialog that belongs to it.
+  Form* OwningForm() const;
+
+  // The backend's side of the form.
+  // Gives the named control the focus the form will show with.
+  void FocusFirst(const std::string& control);
+  // Tab moves from the one control to the other.
+  void TabAfter(const std::string& previous, const std::string& next);
+  // Puts the window where it is to appear, with its owner.
+  void Place();
+  // Shows the prepared window and returns once it is on the display.
+  void Appear();
+  // A modal showing: the rest of the program made to wait, the window shown and served until
+  // StopModal, and the rest of the program let go again.
+  void BeginModal();
+  void RunModal();
+  void StopModal();
+  void LeaveModal();
+
   FormDesc desc_;
   std::unique_ptr<Impl> impl_;
   std::vector<std::unique_ptr<Control>> controls_;
+  bool in_show_ = false;
+  bool closed_in_show_ = false;
+  bool modal_ = false;
+  ModalResult result_ = ModalResult::None;
 };
 
 }  // namespace ui

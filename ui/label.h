@@ -3,13 +3,14 @@
 #include <string>
 
 #include "ui/control.h"
+#include "ui/form_desc.h"
 
 namespace ui {
 
 class Label final : public Control {
  public:
   struct Impl;
-  Label(std::string name, std::unique_ptr<Impl> impl);
+  Label(const ControlDesc& desc, std::unique_ptr<Impl> impl);
   ~Label() override;
 
   void SetCaption(const std::string& caption);
@@ -20,7 +21,17 @@ class Label final : public Control {
   Impl& impl() { return *impl_; }
 
  private:
+  void BeforeShow() override;
+  void Push();
+  // Whether the toolkit's label is on the screen.
+  bool OnScreen() const;
+  // Puts the caption into the toolkit's label; a label sized to its caption follows it.
+  void PutCaption();
+
   std::unique_ptr<Impl> impl_;
+  std::string caption_;
+  bool autoSize_ = false;
+  bool dirty_ = false;  // the toolkit's label shows an older caption
 };
 
 }  // namespace ui

@@ -25,7 +25,8 @@ bool BitBtn::Focused() const {
   return w->window()->focusWidget() == w;
 }
 
-std::unique_ptr<Control> MakeBitBtn(const ControlDesc& d, FormWidget* form) {
+std::unique_ptr<Control> backend::MakeBitBtn(const ControlDesc& d, Form& owner) {
+  FormWidget* form = owner.impl().widget;
   auto impl = std::make_unique<BitBtn::Impl>();
   auto* w = new QPushButton(ToQt(d.caption), form);
   w->setObjectName(ToQt(d.name));

@@ -47,24 +47,18 @@ QStyle* Masking() {
 }
 }  // namespace
 
-Edit::Edit(std::string name, std::unique_ptr<Impl> impl)
-    : Control(std::move(name)), impl_(std::move(impl)) {}
+Edit::Edit(const ControlDesc& desc, std::unique_ptr<Impl> impl)
+    : Control(desc.name), impl_(std::move(impl)) {
+  Start(desc);
+}
 Edit::~Edit() = default;
 
-void Edit::SetText(const std::string& text) {
-  impl_->text = text;
-  impl_->shown = ToQt(text);
-  impl_->widget->setText(impl_->shown);
-}
+void Edit::PutText(const std::string& text) { impl_->widget->setText(ToQt(text)); }
 
-std::string Edit::Text() const {
-  QString now = impl_->widget->text();
-  if (now == impl_->shown) return impl_->text;
-  return FromQt(now);
-}
+std::string Edit::FieldText() const { return FromQt(impl_->widget->text()); }
 
-void Edit::SetPasswordChar(char c) {
-  impl_->passwordChar = c;
+void Edit::PutPasswordChar() {
+  const char c = passwordChar_;
   QLineEdit* w = impl_->widget;
   if (c) {
     // The field asks its style for the character when the style changes.
@@ -79,27 +73,7 @@ void Edit::SetPasswordChar(char c) {
   w->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
 }
 
-char Edit::PasswordChar() const { return impl_->passwordChar; }
-
-namespace {
-void ApplyHint(Edit::Impl& impl) {
-  impl.widget->setToolTip(impl.showHint ? ToQt(impl.hint) : QString());
-}
-}  // namespace
-
-void Edit::SetHint(const std::string& hint) {
-  impl_->hint = hint;
-  ApplyHint(*impl_);
-}
-
-const std::string& Edit::Hint() const { return impl_->hint; }
-
-void Edit::SetShowHint(bool show) {
-  impl_->showHint = show;
-  ApplyHint(*impl_);
-}
-
-bool Edit::ShowHint() const { return impl_->showHint; }
+void Edit::PutTooltip(const std::string& tip) { impl_->widget->setToolTip(ToQt(tip)); }
 
 void Edit::SetFocus() { impl_->widget->setFocus(Qt::OtherFocusReason); }
 
@@ -108,18 +82,14 @@ bool Edit::Focused() const {
   return w->window()->focusWidget() == w;
 }
 
-std::unique_ptr<Control> MakeEdit(const ControlDesc& d, FormWidget* form) {
+std::unique_ptr<Control> backend::MakeEdit(const ControlDesc& d, Form& form) {
   auto impl = std::make_unique<Edit::Impl>();
-  auto* w = new EditWidget(form);
+  auto* w = new EditWidget(form.impl().widget);
   w->setObjectName(ToQt(d.name));
   w->setGeometry(d.left, d.top, d.width, d.height);
   w->setFocusPolicy(d.tabOrder >= 0 ? Qt::StrongFocus : Qt::ClickFocus);
   impl->widget = w;
-  auto edit = std::make_unique<Edit>(d.name, std::move(impl));
-  edit->SetText(d.caption);
-  edit->SetPasswordChar(d.passwordChar);
-  edit->SetHint(d.hint);
-  edit->SetShowHint(d.showHint);
+  auto edit = std::make_unique<Edit>(d, std::move(impl));
   w->owner = edit.get();
   return edit;
 }

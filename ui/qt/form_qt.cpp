@@ -81,30 +81,14 @@ void WaitExposed(QWidget* w, ExposeWatch& watch) {
 
 // A dialog belongs to the main form: the window manager keeps it above that form and frames it
 // as that form's dialog.
-void SetOwner(Form& form, const FormDesc& desc) {
-  if (desc.border != BorderStyle::Dialog && desc.position != FormPosition::OwnerFormCenter) return;
-  Application* app = Application::Instance();
-  Form* main = app ? app->MainForm() : nullptr;
-  if (!main || main == &form) return;
+void SetOwner(Form& form, Form* main) {
+  if (!main) return;
   QWidget* w = form.impl().widget;
   QWidget* owner = main->impl().widget;
   w->winId();
   owner->winId();
   if (w->windowHandle() && owner->windowHandle())
     w->windowHandle()->setTransientParent(owner->windowHandle());
-}
-
-// Tab moves through the controls by their declared tab order, not by creation order.
-void SetTabOrder(FormWidget* w, const FormDesc& desc) {
-  std::vector<std::pair<int, QWidget*>> order;
-  for (const auto& c : desc.controls)
-    if (c.tabOrder >= 0)
-      if (auto* cw = w->findChild<QWidget*>(ToQt(c.name), Qt::FindDirectChildrenOnly))
-        order.emplace_back(c.tabOrder, cw);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 1; i < order.size(); ++i)
-    QWidget::setTabOrder(order[i - 1].second, order[i].second);
 }
 }  // namespace
 
@@ -148,11 +132,6 @@ void FormWidget::resizeEvent(QResizeEvent* event) {
   Relayout();
 }
 
-void FormWidget::showEvent(QShowEvent* event) {
-  for (auto& hook : show_hooks_) hook();
-  QDialog::showEvent(event);
-}
-
 Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) {
   auto* w = new FormWidget(this);
   impl_->widget = w;
@@ -166,8 +145,7 @@ Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) 
   w->resize(cw, ch);
   if (desc.border != BorderStyle::Sizeable) w->setFixedSize(cw, ch);
   w->setSizeGripEnabled(false);
-  for (const auto& c : desc.controls) controls_.push_back(CreateControl(c, w));
-  SetTabOrder(w, desc);
+  AddControls();
 }
 
 Form::~Form() {
@@ -175,32 +153,24 @@ Form::~Form() {
   delete impl_->widget;
 }
 
-namespace {
-// Runs the show handler and places the window; false when the handler closed the form.
-bool PrepareShow(Form& form, const FormDesc& desc) {
-  Form::Impl& impl = form.impl();
-  FormWidget* w = impl.widget;
-  impl.in_show = true;
-  impl.closed_in_show = false;
-  // The active control takes the focus first, so a show handler can move it elsewhere.
-  if (!desc.activeControl.empty())
-    if (QWidget* focus = w->findChild<QWidget*>(ToQt(desc.activeControl))) focus->setFocus();
-  if (form.OnShow) {
-    try {
-      form.OnShow();
-    } catch (const std::exception& e) {
-      if (auto* app = Application::Instance()) app->ShowException(e);
-    }
-  }
-  impl.in_show = false;
-  if (impl.closed_in_show) return false;
+void Form::FocusFirst(const std::string& control) {
+  if (QWidget* focus = impl_->widget->findChild<QWidget*>(ToQt(control))) focus->setFocus();
+}
+
+void Form::TabAfter(const std::string& previous, const std::string& next) {
+  FormWidget* w = impl_->widget;
+  auto* first = w->findChild<QWidget*>(ToQt(previous), Qt::FindDirectChildrenOnly);
+  auto* second = w->findChild<QWidget*>(ToQt(next), Qt::FindDirectChildrenOnly);
+  if (first && second) QWidget::setTabOrder(first, second);
+}
+
+void Form::Place() {
+  const FormDesc& desc = desc_;
+  FormWidget* w = impl_->widget;
   if (desc.position == FormPosition::OwnerFormCenter ||
       desc.position == FormPosition::ScreenCenter) {
     QRect area;
-    Application* app = Application::Instance();
-    Form* main = app ? app->MainForm() : nullptr;
-    if (desc.position == FormPosition::OwnerFormCenter && main && main != &form &&
-        main->Visible())
+    if (Form* main = CentreOver())
       area = main->impl().widget->frameGeometry();
     else if (QScreen* s = QGuiApplication::primaryScreen())
       area = s->availableGeometry();
@@ -216,15 +186,11 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
       if (at != frame.topLeft()) w->move(at);
     }
   }
-  SetOwner(form, desc);
-  return true;
+  SetOwner(*this, OwningForm());
 }
-}  // namespace
 
-void Form::Show() {
+void Form::Appear() {
   FormWidget* w = impl_->widget;
-  if (w->isVisible() || impl_->in_show) return;
-  if (!PrepareShow(*this, desc_)) return;
   ExposeWatch watch;
   QWindow* before = w->windowHandle();
   if (before) before->installEventFilter(&watch);
@@ -238,40 +204,13 @@ void Form::Show() {
 
 void Form::Hide() { impl_->widget->hide(); }
 
-void Form::Close() {
-  if (OnClose) OnClose();
-  if (impl_->in_show) impl_->closed_in_show = true;
-  if (impl_->modal) {
-    if (impl_->result == ModalResult::None) impl_->result = ModalResult::Cancel;
-    impl_->widget->done(static_cast<int>(impl_->result));
-  } else {
-    impl_->widget->hide();
-  }
-  Application* app = Application::Instance();
-  if (app && app->MainForm() == this) app->Terminate();
-}
+void Form::BeginModal() { impl_->widget->setWindowModality(Qt::ApplicationModal); }
 
-ModalResult Form::ShowModal() {
-  FormWidget* w = impl_->widget;
-  if (w->isVisible() || impl_->in_show) return ModalResult::None;
-  impl_->result = ModalResult::None;
-  impl_->modal = true;
-  w->setWindowModality(Qt::ApplicationModal);
-  if (PrepareShow(*this, desc_)) {
-    Application* app = Application::Instance();
-    if (!app || !app->CloseUnanswered(*this)) w->exec();
-  }
-  impl_->modal = false;
-  w->setWindowModality(Qt::NonModal);
-  return impl_->result;
-}
+void Form::RunModal() { impl_->widget->exec(); }
 
-void Form::SetModalResult(ModalResult result) {
-  impl_->result = result;
-  if (impl_->modal && result != ModalResult::None) Close();
-}
+void Form::StopModal() { impl_->widget->done(static_cast<int>(result_)); }
 
-ModalResult Form::GetModalResult() const { return impl_->result; }
+void Form::LeaveModal() { impl_->widget->setWindowModality(Qt::NonModal); }
 
 bool Form::Visible() const { return impl_->widget->isVisible(); }
 

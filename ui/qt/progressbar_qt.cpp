@@ -30,7 +30,8 @@ void ProgressBar::Repaint() {
   if (impl_->widget->isVisible()) impl_->widget->repaint();
 }
 
-std::unique_ptr<Control> MakeProgressBar(const ControlDesc& d, FormWidget* form) {
+std::unique_ptr<Control> backend::MakeProgressBar(const ControlDesc& d, Form& owner) {
+  FormWidget* form = owner.impl().widget;
   auto impl = std::make_unique<ProgressBar::Impl>();
   auto* w = new QProgressBar(form);
   w->setObjectName(ToQt(d.name));

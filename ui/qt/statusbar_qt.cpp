@@ -61,7 +61,8 @@ void StatusBar::Repaint() {
   if (impl_->widget->isVisible()) impl_->widget->repaint();
 }
 
-std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, FormWidget* form) {
+std::unique_ptr<Control> backend::MakeStatusBar(const ControlDesc& d, Form& owner) {
+  FormWidget* form = owner.impl().widget;
   auto impl = std::make_unique<StatusBar::Impl>();
   std::vector<std::string> texts;
   auto* w = new StatusBarWidget(form);

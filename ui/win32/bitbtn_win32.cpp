@@ -71,13 +71,7 @@ void BitBtn::SetCaption(const std::string& caption) {
   SetWindowTextA(impl_->hwnd, caption.c_str());
 }
 
-std::string BitBtn::Caption() const {
-  int n = GetWindowTextLengthA(impl_->hwnd);
-  std::string t(static_cast<std::size_t>(n) + 1, '\0');
-  n = GetWindowTextA(impl_->hwnd, t.data(), n + 1);
-  t.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-  return t;
-}
+std::string BitBtn::Caption() const { return WindowText(impl_->hwnd); }
 
 Form& BitBtn::Owner() { return *impl_->form; }
 
@@ -88,7 +82,7 @@ void BitBtn::SetFocus() {
 
 bool BitBtn::Focused() const { return impl_->form->impl().focus == impl_->hwnd; }
 
-std::unique_ptr<Control> MakeBitBtn(const ControlDesc& d, Form& form) {
+std::unique_ptr<Control> backend::MakeBitBtn(const ControlDesc& d, Form& form) {
   Form::Impl& f = form.impl();
   auto impl = std::make_unique<BitBtn::Impl>();
   impl->form = &form;

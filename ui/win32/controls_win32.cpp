@@ -4,25 +4,6 @@
 #include "ui/win32/form_window.h"
 
 namespace ui {
-
-std::unique_ptr<Control> MakeLabel(const ControlDesc& d, Form& form);
-std::unique_ptr<Control> MakeEdit(const ControlDesc& d, Form& form);
-std::unique_ptr<Control> MakeBitBtn(const ControlDesc& d, Form& form);
-std::unique_ptr<Control> MakeProgressBar(const ControlDesc& d, Form& form);
-std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, Form& form);
-
-std::unique_ptr<Control> CreateControl(const ControlDesc& desc, Form& form) {
-  switch (desc.kind) {
-    case ControlKind::Label: return MakeLabel(desc, form);
-    case ControlKind::Edit: return MakeEdit(desc, form);
-    case ControlKind::BitBtn: return MakeBitBtn(desc, form);
-    case ControlKind::ProgressBar: return MakeProgressBar(desc, form);
-    case ControlKind::StatusBar: return MakeStatusBar(desc, form);
-    default: break;
-  }
-  throw std::logic_error("control kind not realised by this backend: " + desc.name);
-}
-
 namespace {
 // Every control: the form remembers which of its controls has the focus, and a control's
 // double-click handler runs after the control's own handling of the click.
@@ -62,6 +43,14 @@ void PutOnDisplay(HWND hwnd) {
 void RepaintNow(HWND hwnd, UINT flags) {
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | flags);
   PutOnDisplay(hwnd);
+}
+
+std::string WindowText(HWND hwnd) {
+  int n = GetWindowTextLengthA(hwnd);
+  std::string t(static_cast<std::size_t>(n) + 1, '\0');
+  n = GetWindowTextA(hwnd, t.data(), n + 1);
+  t.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  return t;
 }
 
 HWND MakeChild(Form& form, const char* window_class, const std::string& text, DWORD style,

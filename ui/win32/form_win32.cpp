@@ -116,23 +116,34 @@ void StylesFor(const FormDesc& d, DWORD& style, DWORD& ex) {
   if (d.borderIcons & biMaximize) style |= WS_MAXIMIZEBOX;
 }
 
-// Runs the show handler and places the window; false when the handler closed the form.
-bool PrepareShow(Form& form, const FormDesc& desc) {
-  Form::Impl& impl = form.impl();
-  impl.in_show = true;
-  impl.closed_in_show = false;
-  // The active control takes the focus first, so a show handler can move it elsewhere.
-  if (HWND focus = impl.Named(desc.activeControl)) impl.focus = focus;
-  if (form.OnShow) {
-    try {
-      form.OnShow();
-    } catch (const std::exception& e) {
-      ReportError(e);
-    }
+// The control with the focus takes it on the screen; an edit that gets it as the form appears
+// has its text selected, so typing replaces what it proposes (as entering it by Tab does).
+void FocusOnShow(Form::Impl& impl) {
+  if (!impl.focus) return;
+  SetFocus(impl.focus);
+  if (SendMessageA(impl.focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+    SendMessageA(impl.focus, EM_SETSEL, 0, -1);
+}
+
+struct Disabled {
+  HWND self;
+  std::vector<HWND>& windows;
+};
+
+BOOL CALLBACK DisableOther(HWND hwnd, LPARAM lp) {
+  auto* d = reinterpret_cast<Disabled*>(lp);
+  if (hwnd != d->self && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+    EnableWindow(hwnd, FALSE);
+    d->windows.push_back(hwnd);
   }
-  impl.in_show = false;
-  if (impl.closed_in_show) return false;
-  for (auto& hook : impl.show_hooks) hook();
+  return TRUE;
+}
+
+}  // namespace
+
+void Form::Place() {
+  Form::Impl& impl = *impl_;
+  const FormDesc& desc = desc_;
   RECT screen{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &screen, 0);
   RECT r;
@@ -148,10 +159,7 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
   if (desc.position == FormPosition::OwnerFormCenter ||
       desc.position == FormPosition::ScreenCenter) {
     RECT area{};
-    Application* app = Application::Instance();
-    Form* main = app ? app->MainForm() : nullptr;
-    if (desc.position == FormPosition::OwnerFormCenter && main && main != &form &&
-        main->Visible())
+    if (Form* main = CentreOver())
       GetWindowRect(main->impl().hwnd, &area);
     else
       SystemParametersInfoA(SPI_GETWORKAREA, 0, &area, 0);
@@ -166,38 +174,19 @@ bool PrepareShow(Form& form, const FormDesc& desc) {
   if (x != r.left || y != r.top || w != r.right - r.left || h != r.bottom - r.top)
     SetWindowPos(impl.hwnd, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
   // A dialog belongs to the main form: it stays above that form and has no task-bar button.
-  if (desc.border == BorderStyle::Dialog || desc.position == FormPosition::OwnerFormCenter) {
-    Application* app = Application::Instance();
-    Form* main = app ? app->MainForm() : nullptr;
-    if (main && main != &form)
-      SetWindowLongPtrA(impl.hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main->impl().hwnd));
-  }
-  return true;
+  if (Form* main = OwningForm())
+    SetWindowLongPtrA(impl.hwnd, GWLP_HWNDPARENT, reinterpret_cast<LONG_PTR>(main->impl().hwnd));
 }
 
-// The control with the focus takes it on the screen; an edit that gets it as the form appears
-// has its text selected, so typing replaces what it proposes (as entering it by Tab does).
-void FocusOnShow(Form::Impl& impl) {
-  if (!impl.focus) return;
-  SetFocus(impl.focus);
-  if (SendMessageA(impl.focus, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
-    SendMessageA(impl.focus, EM_SETSEL, 0, -1);
+void Form::FocusFirst(const std::string& control) {
+  if (HWND focus = impl_->Named(control)) impl_->focus = focus;
 }
 
-// Tab moves through the controls by their declared tab order, not by creation order.
-void SetTabOrder(Form& form, const FormDesc& desc) {
-  std::vector<std::pair<int, HWND>> order;
-  for (const auto& c : desc.controls)
-    if (c.tabOrder >= 0)
-      if (HWND w = form.impl().Named(c.name)) order.emplace_back(c.tabOrder, w);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 1; i < order.size(); ++i)
-    SetWindowPos(order[i].second, order[i - 1].second, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+void Form::TabAfter(const std::string& previous, const std::string& next) {
+  HWND first = impl_->Named(previous), second = impl_->Named(next);
+  if (first && second)
+    SetWindowPos(second, first, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
-
-}  // namespace
 
 const char* FormClassName() { return kFormClass; }
 
@@ -250,8 +239,7 @@ Form::Form(const FormDesc& desc) : desc_(desc), impl_(std::make_unique<Impl>()) 
                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                             DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, desc.font.name.c_str());
   SendMessageA(impl_->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(impl_->font), FALSE);
-  for (const auto& c : desc_.controls) controls_.push_back(CreateControl(c, *this));
-  SetTabOrder(*this, desc_);
+  AddControls();
   impl_->Relayout();
 }
 
@@ -264,96 +252,54 @@ Form::~Form() {
   if (impl_->font) DeleteObject(impl_->font);
 }
 
-void Form::Show() {
-  if (Visible() || impl_->in_show) return;
-  if (PrepareShow(*this, desc_)) {
-    ShowWindow(impl_->hwnd, SW_SHOW);
-    UpdateWindow(impl_->hwnd);
-    FocusOnShow(*impl_);
-    PutOnDisplay(impl_->hwnd);
-  }
+void Form::Appear() {
+  ShowWindow(impl_->hwnd, SW_SHOW);
+  UpdateWindow(impl_->hwnd);
+  FocusOnShow(*impl_);
+  PutOnDisplay(impl_->hwnd);
 }
 
 void Form::Hide() { ShowWindow(impl_->hwnd, SW_HIDE); }
 
-void Form::Close() {
-  if (OnClose) OnClose();
-  if (impl_->in_show) impl_->closed_in_show = true;
-  if (impl_->modal) {
-    if (impl_->result == ModalResult::None) impl_->result = ModalResult::Cancel;
-    impl_->modal_done = true;
+// The other windows of the program wait while the modal one is up.
+void Form::BeginModal() {
+  impl_->modal_running = true;
+  Disabled disabled{impl_->hwnd, impl_->disabled};
+  EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&disabled));
+}
+
+void Form::RunModal() {
+  Appear();
+  MSG msg;
+  while (impl_->modal_running) {
+    BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      // The program is ending: the loop outside must see the request too.
+      PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 0);
+      if (result_ == ModalResult::None) result_ = ModalResult::Cancel;
+      break;
+    }
+    DispatchToForm(msg);
   }
   ShowWindow(impl_->hwnd, SW_HIDE);
-  Application* app = Application::Instance();
-  if (app && app->MainForm() == this) app->Terminate();
 }
 
-namespace {
-struct Disabled {
-  HWND self;
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK DisableOther(HWND hwnd, LPARAM lp) {
-  auto* d = reinterpret_cast<Disabled*>(lp);
-  if (hwnd != d->self && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
-    EnableWindow(hwnd, FALSE);
-    d->windows.push_back(hwnd);
-  }
-  return TRUE;
-}
-}  // namespace
-
-ModalResult Form::ShowModal() {
-  if (Visible() || impl_->in_show) return ModalResult::None;
-  impl_->result = ModalResult::None;
-  impl_->modal = true;
-  impl_->modal_done = false;
-  // The other windows of the program wait while the modal one is up.
-  Disabled disabled{impl_->hwnd, {}};
-  EnumThreadWindows(GetCurrentThreadId(), DisableOther, reinterpret_cast<LPARAM>(&disabled));
-  Application* app = Application::Instance();
-  if (PrepareShow(*this, desc_) && !(app && app->CloseUnanswered(*this))) {
-    ShowWindow(impl_->hwnd, SW_SHOW);
-    UpdateWindow(impl_->hwnd);
-    FocusOnShow(*impl_);
-    PutOnDisplay(impl_->hwnd);
-    MSG msg;
-    while (!impl_->modal_done) {
-      BOOL got = GetMessageA(&msg, nullptr, 0, 0);
-      if (got == 0 || got == -1) {
-        // The program is ending: the loop outside must see the request too.
-        PostQuitMessage(got == 0 ? static_cast<int>(msg.wParam) : 0);
-        if (impl_->result == ModalResult::None) impl_->result = ModalResult::Cancel;
-        break;
-      }
-      DispatchToForm(msg);
-    }
-    ShowWindow(impl_->hwnd, SW_HIDE);
-  }
-  for (HWND w : disabled.windows) EnableWindow(w, TRUE);
-  impl_->modal = false;
-  return impl_->result;
+void Form::StopModal() {
+  impl_->modal_running = false;
+  ShowWindow(impl_->hwnd, SW_HIDE);
 }
 
-void Form::SetModalResult(ModalResult result) {
-  impl_->result = result;
-  if (impl_->modal && result != ModalResult::None) Close();
+void Form::LeaveModal() {
+  impl_->modal_running = false;
+  for (HWND w : impl_->disabled) EnableWindow(w, TRUE);
+  impl_->disabled.clear();
 }
-
-ModalResult Form::GetModalResult() const { return impl_->result; }
 
 bool Form::Visible() const { return IsWindowVisible(impl_->hwnd) != 0; }
 
 void Form::SetCaption(const std::string& caption) { SetWindowTextA(impl_->hwnd, caption.c_str()); }
 
-std::string Form::Caption() const {
-  int n = GetWindowTextLengthA(impl_->hwnd);
-  std::string text(static_cast<std::size_t>(n) + 1, '\0');
-  n = GetWindowTextA(impl_->hwnd, text.data(), n + 1);
-  text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-  return text;
-}
+std::string Form::Caption() const { return WindowText(impl_->hwnd); }
 
 void Form::Repaint() {
   RepaintNow(impl_->hwnd, RDW_ALLCHILDREN);

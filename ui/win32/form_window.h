@@ -7,13 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "ui/backend.h"
 #include "ui/form.h"
 #include "ui/win32/win.h"
 
 namespace ui {
-
-// Realises one control of a description inside the form's window.
-std::unique_ptr<Control> CreateControl(const ControlDesc& desc, Form& form);
 
 // True when no user can see a window (see Application::Headless).
 bool NoVisibleDesktop();
@@ -27,6 +25,9 @@ int ScreenPixelsPerInch();
 // paints it first.
 void PutOnDisplay(HWND hwnd);
 void RepaintNow(HWND hwnd, UINT flags = 0);
+
+// The text of a window or control, as the layer's controls hold it (the system's code page).
+std::string WindowText(HWND hwnd);
 
 // The window class of every form.
 const char* FormClassName();
@@ -42,11 +43,9 @@ struct Form::Impl {
   int ppi = 96;
   int Scale(int designed) const { return MulDiv(designed, ppi, 96); }
   HFONT font = nullptr;
-  bool in_show = false;
-  bool closed_in_show = false;
-  bool modal = false;
-  bool modal_done = false;
-  ModalResult result = ModalResult::None;
+  // A modal showing serves messages while this is set; the windows it disabled.
+  bool modal_running = false;
+  std::vector<HWND> disabled;
   HWND focus = nullptr;  // the control that has, or gets, the focus in this form
   int next_id = 100;
   // Buttons by id; Enter goes to the default one, Escape to IDCANCEL when there is one.
@@ -59,8 +58,6 @@ struct Form::Impl {
     int height;
   };
   std::vector<Aligned> aligned;
-  // Run before the window appears, so changes made while hidden reach the window once.
-  std::vector<std::function<void()>> show_hooks;
   HWND tooltip = nullptr;
   std::map<HWND, std::function<void()>> dblclicks;
   std::vector<std::pair<std::string, HWND>> named;  // the controls by their names

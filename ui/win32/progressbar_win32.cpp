@@ -30,7 +30,7 @@ void ProgressBar::Repaint() {
     RepaintNow(impl_->hwnd);
 }
 
-std::unique_ptr<Control> MakeProgressBar(const ControlDesc& d, Form& form) {
+std::unique_ptr<Control> backend::MakeProgressBar(const ControlDesc& d, Form& form) {
   auto impl = std::make_unique<ProgressBar::Impl>();
   impl->hwnd = MakeChild(form, PROGRESS_CLASSA, "", d.smooth ? PBS_SMOOTH : 0, d);
   return std::make_unique<ProgressBar>(d.name, std::move(impl), d.min, d.max);

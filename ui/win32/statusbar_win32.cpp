@@ -66,7 +66,7 @@ void StatusBar::Repaint() {
     RepaintNow(impl_->hwnd);
 }
 
-std::unique_ptr<Control> MakeStatusBar(const ControlDesc& d, Form& form) {
+std::unique_ptr<Control> backend::MakeStatusBar(const ControlDesc& d, Form& form) {
   auto impl = std::make_unique<StatusBar::Impl>();
   // The bar places itself along the form's bottom edge and keeps its own height there.
   impl->hwnd = MakeChild(form, STATUSCLASSNAMEA, "", CCS_BOTTOM, d);

@@ -105,7 +105,7 @@ BOOL CALLBACK FindModal(HWND hwnd, LPARAM lp) {
   char cls[64];
   if (!GetClassNameA(hwnd, cls, sizeof cls) || lstrcmpA(cls, FormClassName()) != 0) return TRUE;
   auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  if (form && form->impl().modal && !form->impl().modal_done && IsWindowVisible(hwnd)) {
+  if (form && form->impl().modal_running && IsWindowVisible(hwnd)) {
     reinterpret_cast<ModalSearch*>(lp)->found = form;
     return FALSE;
   }
@@ -113,14 +113,6 @@ BOOL CALLBACK FindModal(HWND hwnd, LPARAM lp) {
 }
 
 DWORD Style(Form& form) { return static_cast<DWORD>(GetWindowLongPtrA(form.impl().hwnd, GWL_STYLE)); }
-
-std::string WindowText(HWND w) {
-  int n = GetWindowTextLengthA(w);
-  std::string t(static_cast<std::size_t>(n) + 1, '\0');
-  n = GetWindowTextA(w, t.data(), n + 1);
-  t.resize(static_cast<std::size_t>(n > 0 ? n : 0));
-  return t;
-}
 
 }  // namespace
 
@@ -153,10 +145,8 @@ void CloseBox(Form& form) {
 }
 
 void EndModal(Form& form) {
-  Form::Impl& impl = form.impl();
-  if (impl.result == ModalResult::None) impl.result = ModalResult::Cancel;
-  impl.modal_done = true;
-  ShowWindow(impl.hwnd, SW_HIDE);
+  form.impl().modal_running = false;
+  ShowWindow(form.impl().hwnd, SW_HIDE);
 }
 
 std::string FocusedControl(Form& form) {
