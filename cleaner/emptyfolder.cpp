@@ -54,6 +54,14 @@ void EmptyFolder(const platform::OsPath& top, const WalkEvents& events,
   };
   std::string path = top.Text();
   std::vector<Frame> stack;
+  // Levels go deepest first, also when a listener throws: a level may hand its parent's handle
+  // back as it goes.
+  struct Unwind {
+    std::vector<Frame>& stack;
+    ~Unwind() {
+      while (!stack.empty()) stack.pop_back();
+    }
+  } unwind{stack};
 
   auto enter = [&](std::unique_ptr<platform::OpenFolder> opened) {
     Tell(events.folder_entered);

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,25 @@ std::size_t IndexOf(const std::vector<std::string>& lines, const std::string& li
 class ScanTest : public WalkFixture {
  protected:
   std::vector<std::string> Log() { return LogMessages(LogFileName); }
+#ifndef _WIN32
+  // Empties the folder with the process's open-file limit lowered to `limit`; fails unless
+  // every descriptor the walk took was given back.
+  ::testing::AssertionResult EmptyWithOpenFileLimit(rlim_t limit) {
+    struct rlimit old_limit;
+    if (getrlimit(RLIMIT_NOFILE, &old_limit) != 0) return ::testing::AssertionFailure();
+    struct rlimit low = old_limit;
+    low.rlim_cur = limit;
+    if (setrlimit(RLIMIT_NOFILE, &low) != 0) return ::testing::AssertionFailure();
+    const int before = OpenDescriptors();
+    Empty();
+    const int after = OpenDescriptors();
+    setrlimit(RLIMIT_NOFILE, &old_limit);
+    if (before != after)
+      return ::testing::AssertionFailure() << before << " descriptors before, " << after
+                                           << " after, limit " << limit;
+    return ::testing::AssertionSuccess();
+  }
+#endif
 };
 
 TEST_F(ScanTest, EmptiesTheTreeDepthFirstAndKeepsTheTop) {
@@ -221,6 +241,20 @@ TEST_F(ScanTest, AFolderThatVanishedIsLoggedAndItsRemovalFails) {
                                               "FEIL under sletting av mappen " + top + "S" + kSep}));
 }
 
+// A listener may throw (the window layer out of memory): the walk lets go of its levels on the
+// way out, deepest first, and the same tree can be emptied afterwards.
+TEST_F(ScanTest, AListenerThatThrowsDeepInTheTreeLeavesTheWalkCleanly) {
+  MakeDirs(work / "a/b/c");
+  WriteFile(work / "a/b/c/f", "x");
+  events.entry = [](const std::string& entry) {
+    if (entry.ends_with("f")) throw std::runtime_error("listener");
+  };
+  EXPECT_THROW(Empty(), std::runtime_error);
+  events.entry = nullptr;
+  Empty();
+  EXPECT_EQ(CountEntries(work.path()), 0);
+}
+
 TEST_F(ScanTest, TheCursorIsBusyWhileAFolderIsWalked) {
   MakeDirs(work / "S");
   ui::Cursor seen = ui::Cursor::Default;
@@ -237,17 +271,8 @@ TEST_F(ScanTest, ATreeFarDeeperThanThePathLimitIsEmptiedWithFewHandles) {
   constexpr int kDepth = 2000;
   MakeDeepTree(work.path(), kDepth, "dddddddd");
   // Fewer handles than levels: a walk that holds one per level cannot finish.
-  struct rlimit old_limit;
-  getrlimit(RLIMIT_NOFILE, &old_limit);
-  struct rlimit low = old_limit;
-  low.rlim_cur = 400;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  int before = OpenDescriptors();
-  Empty();
-  int after = OpenDescriptors();
-  setrlimit(RLIMIT_NOFILE, &old_limit);
+  EXPECT_TRUE(EmptyWithOpenFileLimit(400));
   EXPECT_EQ(CountEntries(work.path()), 0);
-  EXPECT_EQ(before, after);
   auto log = Log();
   EXPECT_EQ(log.size(), std::size_t(1 + kDepth + 1));
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
@@ -296,15 +321,8 @@ TEST_F(ScanTest, SiblingChainsAroundTheHandleBudgetAreEmptiedCompletely) {
       lines += 3 * 2 * std::size_t(depth);
     }
     std::remove(LogFileName.c_str());
-    struct rlimit low = old_limit;
-    low.rlim_cur = c.limit;
-    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-    int before = OpenDescriptors();
-    Empty();
-    int after = OpenDescriptors();
-    setrlimit(RLIMIT_NOFILE, &old_limit);
+    EXPECT_TRUE(EmptyWithOpenFileLimit(c.limit));
     EXPECT_EQ(CountEntries(work.path()), 0) << "limit " << c.limit;
-    EXPECT_EQ(before, after) << "limit " << c.limit;
     auto log = Log();
     EXPECT_EQ(log.size(), lines) << "limit " << c.limit;
     EXPECT_EQ(std::count_if(log.begin(), log.end(),
@@ -331,17 +349,8 @@ TEST_F(ScanTest, AnAncestorMovedAwayWhileItsHandleIsLetGoLeavesItsNewSurrounding
     moved = true;
     ASSERT_EQ(std::rename(moved_from.c_str(), (outside / "moved").c_str()), 0);
   };
-  struct rlimit old_limit;
-  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &old_limit), 0);
-  struct rlimit low = old_limit;
-  low.rlim_cur = 64;
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  int before = OpenDescriptors();
-  Empty();
-  int after = OpenDescriptors();
-  setrlimit(RLIMIT_NOFILE, &old_limit);
+  EXPECT_TRUE(EmptyWithOpenFileLimit(64));
   ASSERT_TRUE(moved);
-  EXPECT_EQ(before, after);
   EXPECT_EQ(ReadFile(outside / "f"), "alive");
   struct stat st;
   EXPECT_EQ(stat((outside / "d").c_str(), &st), 0);
