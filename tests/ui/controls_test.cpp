@@ -15,37 +15,28 @@ namespace {
 
 namespace t = ui::testing;
 
+// A field, a label of fixed size and one sized to its caption.
 ui::FormDesc FormWithFieldAndLabels() {
+  auto control = [](const char* name, ui::ControlKind kind, int top, int width) {
+    ui::ControlDesc c;
+    c.name = name;
+    c.kind = kind;
+    c.left = 8;
+    c.top = top;
+    c.width = width;
+    c.height = 21;
+    return c;
+  };
   ui::FormDesc d;
-  d.name = "Kontroller";
-  d.caption = "Kontroller";
-  d.left = 100;
-  d.top = 100;
+  d.name = d.caption = "Kontroller";
   d.width = 400;
   d.height = 160;
   d.clientSize = true;
-  ui::ControlDesc field;
-  field.name = "Felt";
-  field.kind = ui::ControlKind::Edit;
-  field.left = 8;
-  field.top = 8;
-  field.width = 200;
-  field.height = 21;
-  field.tabOrder = 0;
-  ui::ControlDesc fixed;
-  fixed.name = "Fast";
-  fixed.kind = ui::ControlKind::Label;
-  fixed.caption = "a";
-  fixed.left = 8;
-  fixed.top = 40;
-  fixed.width = 380;
-  fixed.height = 16;
-  ui::ControlDesc sized = fixed;
-  sized.name = "Tilpasset";
-  sized.top = 64;
-  sized.width = 10;
-  sized.autoSize = true;
-  d.controls = {field, fixed, sized};
+  d.controls = {control("Felt", ui::ControlKind::Edit, 8, 200),
+                control("Fast", ui::ControlKind::Label, 40, 380),
+                control("Tilpasset", ui::ControlKind::Label, 64, 10)};
+  d.controls[0].tabOrder = 0;
+  d.controls[2].autoSize = true;
   return d;
 }
 
