@@ -175,16 +175,24 @@ void Form::Place() {
     else if (QScreen* s = QGuiApplication::primaryScreen())
       area = s->availableGeometry();
     if (area.isValid()) w->move(area.center() - QPoint(w->width() / 2, w->height() / 2));
-    // Centred over a form near the screen's edge, a dialog would hang over it, its title bar
-    // out of reach: it is kept on the screen.
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-      const QRect screen = s->availableGeometry();
-      const QRect frame = w->frameGeometry();
-      QPoint at = frame.topLeft();
-      at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - frame.width())));
-      at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - frame.height())));
-      if (at != frame.topLeft()) w->move(at);
+  }
+  if (QScreen* s = QGuiApplication::primaryScreen()) {
+    const QRect screen = s->availableGeometry();
+    // A form designed for a smaller scale may be wider or higher than this screen: one that
+    // may be sized is made to fit.
+    if (desc.border == BorderStyle::Sizeable) {
+      const QSize frame = w->frameGeometry().size() - w->size();
+      const QSize fit = w->size().boundedTo(screen.size() - frame);
+      if (fit != w->size()) w->resize(fit);
     }
+    // A form near the screen's edge (a dialog centred over it, or a form whose designed place
+    // was meant for a smaller scale) would hang over it, its title bar and boxes out of
+    // reach: it is kept on the screen.
+    const QRect frame = w->frameGeometry();
+    QPoint at = frame.topLeft();
+    at.setX(std::max(screen.left(), std::min(at.x(), screen.right() + 1 - frame.width())));
+    at.setY(std::max(screen.top(), std::min(at.y(), screen.bottom() + 1 - frame.height())));
+    if (at != frame.topLeft()) w->move(at);
   }
   SetOwner(*this, OwningForm());
 }
