@@ -38,14 +38,14 @@ void ReportOpenFailure(const std::string& FileName, int code) {
 
 int OpenAppend(TextFile& F, const std::string& FileName) {
   F.buffer.clear();
-  int code = F.file.OpenAppend(FileName);
+  int code = F.file.Open(FileName, platform::FileMode::kAppend);
   if (code != 0) ReportOpenFailure(FileName, code);
   return code;
 }
 
 int OpenRewrite(TextFile& F, const std::string& FileName) {
   F.buffer.clear();
-  int code = FileName.empty() ? 105 : F.file.OpenRewrite(FileName);
+  int code = FileName.empty() ? 105 : F.file.Open(FileName, platform::FileMode::kRewrite);
   if (code != 0)
     ui::MessageBox("Feil under oppretting av ny fil: " + FileName + "  (" +
                        std::to_string(code) + ")",

@@ -21,7 +21,7 @@ class EInOutError : public std::runtime_error {
 };
 
 struct TextFile {
-  platform::OutFile file;
+  platform::File file;
   std::string buffer;
 };
 

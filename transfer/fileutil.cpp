@@ -1,13 +1,13 @@
 #include "transfer/fileutil.h"
 
-#include "platform/datafile.h"
+#include "platform/file.h"
 #include "platform/fs.h"
 
-std::int64_t FileSizeOrZero(const std::string& Path) {
-  platform::DataFile file;
+std::int64_t LocalFileSize(const std::string& Path) {
+  platform::File file;
   std::int64_t size = 0;
-  if (!file.OpenReadWrite(Path) || !file.Size(size)) return 0;
-  return file.Close() ? size : 0;
+  if (file.Open(Path, platform::FileMode::kReadWrite) != 0 || !file.Size(size)) return -1;
+  return file.Close() == 0 ? size : -1;
 }
 
 std::string SwapExtension(const std::string& Path, const std::string& Extension) {

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-// The file's size in bytes, measured with the file opened for reading and writing (so a
-// read-only or missing file gives 0), or 0 when it cannot be opened or measured.
-std::int64_t FileSizeOrZero(const std::string& Path);
+// The file's size in bytes, measured with it opened for reading and writing; -1 when it
+// cannot be opened so (missing, read-only, locked) or measured.
+std::int64_t LocalFileSize(const std::string& Path);
 
 // The sibling path with Extension (no leading ".") in place of up to ten characters after
 // the first "." of the file name; a name without "." gets "." and Extension appended. Only

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/ascii.h"
-#include "platform/datafile.h"
+#include "platform/file.h"
 #include "platform/net.h"
 #include "platform/tls.h"
 
@@ -467,8 +467,8 @@ bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
   if (!Connected()) return Fail(TFtpFailure::kClosed, "ikke tilkoblet");
   if (!SafeArgument(remotePath)) return Fail(TFtpFailure::kInvalid, "linjeskift i filnavnet");
   bool reading = mode == TWorkMode::wmRead;
-  platform::DataFile file;
-  if (!(reading ? file.Create(localPath) : file.OpenRead(localPath)))
+  platform::File file;
+  if (file.Open(localPath, reading ? platform::FileMode::kCreate : platform::FileMode::kRead) != 0)
     return Fail(TFtpFailure::kLocalFile, "kan ikke åpne den lokale filen " + localPath);
   std::int64_t total = 0;
   if (!reading) file.Size(total);
@@ -505,7 +505,7 @@ bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
       break;
     }
     auto size = static_cast<std::size_t>(n);
-    if (reading && !file.Write(buf.data(), size)) {
+    if (reading && file.Write(buf.data(), size) != 0) {
       ok = Fail(TFtpFailure::kLocalFile, "kan ikke skrive til den lokale filen " + localPath);
       break;
     }
@@ -521,7 +521,7 @@ bool TFtpClient::Transfer(TWorkMode mode, const std::string& remotePath,
     data->Close();
   else
     data->Abort();
-  if (!file.Close() && ok)
+  if (file.Close() != 0 && ok)
     ok = Fail(TFtpFailure::kLocalFile, "kan ikke lukke den lokale filen " + localPath);
   TFtpFailure why = failure_;
   // After a broken data connection the server's word is only waited for briefly: a server

@@ -3,20 +3,11 @@
 #include <limits>
 
 #include "common/textfil.h"
-#include "platform/datafile.h"
 #include "platform/fs.h"
 #include "transfer/fileutil.h"
 #include "transfer/ftpprofile.h"
 
 TFTPform* FTPform = nullptr;
-
-std::int64_t LocalFileSize(const std::string& Path) {
-  platform::DataFile file;
-  std::int64_t size = 0;
-  if (!file.OpenReadWrite(Path) || !file.Size(size)) return -1;
-  file.Close();
-  return size;
-}
 
 TFTPform::TFTPform() : TFTPform(std::make_unique<ui::Form>(FTPformDesc())) {}
 
@@ -209,7 +200,7 @@ void TFTPform::HentFil(const std::string& LocalPath) {
 
   // The local file is replaced only by a complete, non-empty download; each step is tried
   // whatever the one before did, and a rename never replaces an existing file.
-  if (FtpErrorCode == 0 && FileSizeOrZero(TmpPath) > 0) {
+  if (FtpErrorCode == 0 && LocalFileSize(TmpPath) > 0) {
     if (platform::DeleteFile(OldPath)) LogLine("FTP: slettet midlertidig fil: " + OldPath);
     if (platform::RenameFile(LocalPath, OldPath))
       LogLine("FTP: endret navn på " + LocalPath + " til " + OldPath);

@@ -55,6 +55,3 @@ extern TFTPform* FTPform;
 
 ui::FormDesc FTPformDesc();
 
-// The file's size, measured with it opened for reading and writing; -1 when it cannot be
-// opened so (missing, read-only, locked).
-std::int64_t LocalFileSize(const std::string& Path);

@@ -14,13 +14,15 @@ bool TrustedOwner(uid_t owner) { return owner == geteuid() || owner == 0; }
 
 FileTrust TrustFile(const std::string& path) {
   std::string target;
-  const int code = FollowLinks(path, target, [](const std::string&, const struct stat& st) {
-    return TrustedOwner(st.st_uid) ? 0 : EPERM;
-  });
-  if (code == EPERM) return FileTrust::kOtherUsersLink;
   struct stat st;
-  if (code != 0 || lstat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-    return FileTrust::kNoRegularFile;
+  const int code = FollowLinks(
+      path, target,
+      [](const std::string&, const struct stat& link) {
+        return TrustedOwner(link.st_uid) ? 0 : EPERM;
+      },
+      &st);
+  if (code == EPERM) return FileTrust::kOtherUsersLink;
+  if (code != 0 || !S_ISREG(st.st_mode)) return FileTrust::kNoRegularFile;
   if (!TrustedOwner(st.st_uid)) return FileTrust::kOtherOwner;
   if (st.st_mode & (S_IWGRP | S_IWOTH)) return FileTrust::kOthersMayWrite;
   return FileTrust::kTrusted;

@@ -32,15 +32,16 @@ struct Resolved {
 Resolved Resolve(const std::string& path) {
   const uid_t me = geteuid();
   std::string target;
-  const int code = FollowLinks(path, target, [me](const std::string&, const struct stat& st) {
-    return st.st_uid == me ? 0 : EPERM;
-  });
-  if (code != 0) return {WriteAccess::kReadOnly, target, code};
   struct stat st;
-  if (lstat(target.c_str(), &st) != 0) {
-    if ((errno == ENOENT || errno == ENOTDIR) && target == path)
-      return {WriteAccess::kMissing, target, 0};
-    return {WriteAccess::kReadOnly, target, errno};
+  const int code = FollowLinks(
+      path, target,
+      [me](const std::string&, const struct stat& link) { return link.st_uid == me ? 0 : EPERM; },
+      &st);
+  if (code != 0) return {WriteAccess::kReadOnly, target, code};
+  if (st.st_mode == 0) {
+    // A link that leads nowhere is not replaced by a file of its own.
+    if (target == path) return {WriteAccess::kMissing, target, 0};
+    return {WriteAccess::kReadOnly, target, ENOENT};
   }
   const bool linked = target != path;
   if (S_ISDIR(st.st_mode)) return {WriteAccess::kReadOnly, target, EISDIR};
@@ -127,33 +128,6 @@ int Replace(const std::string& path, const std::string& data) {
 }
 
 }  // namespace
-
-ReadOutcome ReadWholeFile(const std::string& path, std::string& data, std::size_t limit) {
-  data.clear();
-  int fd;
-  if (int code = OpenRegularFile(path, O_RDONLY, fd))
-    return (code == ENOENT || code == ENOTDIR) ? ReadOutcome::kMissing : ReadOutcome::kFailed;
-  char buf[65536];
-  bool ok = true;
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ok = false;
-      break;
-    }
-    if (static_cast<std::size_t>(n) > limit - data.size()) {
-      ok = false;
-      break;
-    }
-    data.append(buf, static_cast<std::size_t>(n));
-  }
-  ::close(fd);
-  if (ok) return ReadOutcome::kRead;
-  data.clear();
-  return ReadOutcome::kFailed;
-}
 
 WriteAccess FileWriteAccess(const std::string& path) {
   return path.empty() ? WriteAccess::kMissing : Resolve(path).access;

@@ -4,6 +4,7 @@
 #include "platform/wholefile.h"
 #include "platform/win32/open_win32.h"
 #include "platform/win32/win.h"
+#include "platform/win32/write_all.h"
 
 namespace platform {
 
@@ -108,19 +109,7 @@ DWORD Replace(const std::string& path, const std::string& data) {
   std::string temp;
   HANDLE h = CreateTemp(path, temp);
   if (h == INVALID_HANDLE_VALUE) return GetLastError();
-  DWORD err = 0;
-  const char* p = data.data();
-  std::size_t left = data.size();
-  while (err == 0 && left > 0) {
-    DWORD chunk = left > 0x40000000u ? 0x40000000u : static_cast<DWORD>(left);
-    DWORD written = 0;
-    if (!WriteFile(h, p, chunk, &written, nullptr))
-      err = GetLastError();
-    else if (written == 0)
-      err = ERROR_WRITE_FAULT;
-    p += written;
-    left -= written;
-  }
+  DWORD err = WriteAll(h, data.data(), data.size());
   if (err == 0 && !FlushFileBuffers(h)) err = GetLastError();
   if (!CloseHandle(h) && err == 0) err = GetLastError();
   // Takes the old file's place in one step; its hidden or archive attributes carry over.
@@ -136,35 +125,6 @@ DWORD Replace(const std::string& path, const std::string& data) {
 }
 
 }  // namespace
-
-ReadOutcome ReadWholeFile(const std::string& path, std::string& data, std::size_t limit) {
-  data.clear();
-  HANDLE h;
-  if (DWORD e = OpenRegularFile(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                OPEN_EXISTING, h)) {
-    return (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND) ? ReadOutcome::kMissing
-                                                                    : ReadOutcome::kFailed;
-  }
-  char buf[65536];
-  bool ok = true;
-  for (;;) {
-    DWORD got = 0;
-    if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
-      ok = false;
-      break;
-    }
-    if (got == 0) break;
-    if (got > limit - data.size()) {
-      ok = false;
-      break;
-    }
-    data.append(buf, got);
-  }
-  CloseHandle(h);
-  if (ok) return ReadOutcome::kRead;
-  data.clear();
-  return ReadOutcome::kFailed;
-}
 
 WriteAccess FileWriteAccess(const std::string& path) {
   return Access(path, nullptr);

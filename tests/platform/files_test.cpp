@@ -17,7 +17,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/datafile.h"
 #include "platform/file.h"
 #include "platform/posix/write_all.h"
 #include "platform/wholefile.h"
@@ -33,12 +32,17 @@ struct Opener {
   std::function<bool(const std::string&)> open;  // true when the file was opened
 };
 
+bool Opens(const std::string& path, platform::FileMode mode) {
+  platform::File f;
+  return f.Open(path, mode) == 0;
+}
+
 const Opener kOpeners[] = {
-    {"log append", [](const std::string& p) { platform::OutFile f; return f.OpenAppend(p) == 0; }},
-    {"log rewrite", [](const std::string& p) { platform::OutFile f; return f.OpenRewrite(p) == 0; }},
-    {"data read", [](const std::string& p) { platform::DataFile f; return f.OpenRead(p); }},
-    {"data read-write", [](const std::string& p) { platform::DataFile f; return f.OpenReadWrite(p); }},
-    {"data create", [](const std::string& p) { platform::DataFile f; return f.Create(p); }},
+    {"log append", [](const std::string& p) { return Opens(p, platform::FileMode::kAppend); }},
+    {"log rewrite", [](const std::string& p) { return Opens(p, platform::FileMode::kRewrite); }},
+    {"data read", [](const std::string& p) { return Opens(p, platform::FileMode::kRead); }},
+    {"data read-write", [](const std::string& p) { return Opens(p, platform::FileMode::kReadWrite); }},
+    {"data create", [](const std::string& p) { return Opens(p, platform::FileMode::kCreate); }},
     {"whole read",
      [](const std::string& p) {
        std::string data;
@@ -168,7 +172,6 @@ TEST(ProgramFiles, AWriteThatWouldWaitWaitsAndGoesWhole) {
 #include <functional>
 #include <string>
 
-#include "platform/datafile.h"
 #include "platform/file.h"
 #include "platform/trust.h"
 #include "platform/wholefile.h"
@@ -183,11 +186,11 @@ namespace {
 TEST(ProgramFiles, DevicesAreRefusedWithoutWaiting) {
   for (const char* device : {"NUL", "CON", "CONIN$", "COM1", "\\\\.\\NUL"}) {
     const auto start = std::chrono::steady_clock::now();
-    platform::OutFile out;
-    EXPECT_NE(out.OpenAppend(device), 0) << device;
-    platform::DataFile data;
-    EXPECT_FALSE(data.OpenRead(device)) << device;
-    EXPECT_FALSE(data.OpenReadWrite(device)) << device;
+    for (auto mode : {platform::FileMode::kAppend, platform::FileMode::kRead,
+                      platform::FileMode::kReadWrite}) {
+      platform::File file;
+      EXPECT_NE(file.Open(device, mode), 0) << device << " " << static_cast<int>(mode);
+    }
     std::string text;
     EXPECT_NE(platform::ReadWholeFile(device, text), platform::ReadOutcome::kRead) << device;
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5)) << device;

@@ -8,7 +8,6 @@
 
 #include "platform/fs.h"
 #include "tests/support/tempdir.h"
-#include "transfer/ftpform.h"
 
 using testing_support::TempDir;
 using testing_support::WriteFile;
@@ -48,16 +47,14 @@ TEST_F(FileSizes, MeasureOnlyFilesThatOpenForReadingAndWriting) {
   ASSERT_TRUE(platform::SetAttributes(dir / "locked", platform::faReadOnly));
   struct Case {
     std::string name;
-    std::int64_t local;
-    std::int64_t or_zero;
+    std::int64_t size;
   } cases[] = {
-      {"five", 5, 5}, {"empty", 0, 0}, {"missing", -1, 0}, {"locked", -1, 0}, {"", -1, 0},
+      {"five", 5}, {"empty", 0}, {"missing", -1}, {"locked", -1}, {"", -1},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
     // The read-only attribute holds for every user, root included.
-    EXPECT_EQ(LocalFileSize(dir / k.name), k.local);
-    EXPECT_EQ(FileSizeOrZero(dir / k.name), k.or_zero);
+    EXPECT_EQ(LocalFileSize(dir / k.name), k.size);
   }
 }
 
@@ -70,7 +67,6 @@ TEST_F(FileSizes, LocalFilesPast2And4GiBHaveTheirWholeSize) {
     WriteFile(path, "");
     std::filesystem::resize_file(path, size);  // sparse: no disk space used
     EXPECT_EQ(LocalFileSize(path), static_cast<std::int64_t>(size));
-    EXPECT_EQ(FileSizeOrZero(path), static_cast<std::int64_t>(size));
   }
 }
 

@@ -169,8 +169,8 @@ TEST_F(WindowsLog, TheProgramsOwnTextsAreWindows1252) {
 
 TEST_F(WindowsLog, AFileHeldForALineCanBeReadButNotWrittenByOthers) {
   AppendLine(LogFileName, "en");
-  platform::OutFile held;
-  ASSERT_EQ(held.OpenAppend(LogFileName), 0);
+  platform::File held;
+  ASSERT_EQ(held.Open(LogFileName, platform::FileMode::kAppend), 0);
   EXPECT_EQ(ReadFile(LogFileName), "en\r\n");  // readers are let in
   TextFile other;
   EXPECT_EQ(OpenAppend(other, LogFileName), ERROR_SHARING_VIOLATION);
