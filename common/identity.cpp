@@ -42,11 +42,7 @@ void SetIpOverride(const std::string& address) { IpOverride = platform::CutText(
 std::string ReadLogonUser() {
   if (platform::RegKeyExists(kLogonKey))
     return platform::CutText(ReadText(kLogonKey, "Username"), kMaxText);
-  std::string user = platform::GetEnv("USERNAME");
-#ifndef _WIN32
-  if (user.empty()) user = platform::GetEnv("USER");
-#endif
-  return platform::CutText(user, kMaxText);
+  return platform::CutText(platform::EnvUserName(), kMaxText);
 }
 
 std::string ReadComputerName() {

@@ -19,6 +19,10 @@ OsPath GetEnvPath(const OsPath& name);
 // character the code page lacks, which names no folder that can be made.
 std::string RoamingAppDataFolder(bool* unrepresentable = nullptr);
 
+// The user's logon name as the environment gives it: USERNAME; on Linux, when that is not
+// set, USER. Empty text when there is none.
+std::string EnvUserName();
+
 // Takes the command line from main. Empty arguments are skipped, as the system's own
 // command-line splitting drops an argument of only "".
 void SetCommandLine(int argc, char** argv);

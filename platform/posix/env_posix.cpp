@@ -16,6 +16,11 @@ std::string GetEnv(const std::string& name) {
   return v ? v : "";
 }
 
+std::string EnvUserName() {
+  std::string user = GetEnv("USERNAME");
+  return user.empty() ? GetEnv("USER") : user;
+}
+
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(getpid()); }
 
 OsPath GetEnvPath(const OsPath& name) { return GetEnv(name.Text()); }

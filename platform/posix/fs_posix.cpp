@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "platform/ascii.h"
 #include "platform/fs.h"
@@ -98,6 +99,34 @@ std::string CurrentDir() {
   }
   buf.resize(std::char_traits<char>::length(buf.c_str()));
   return buf;
+}
+
+bool IsAbsolutePath(const OsPath& path) {
+  const std::string& t = path.Text();
+  return !t.empty() && t[0] == '/';
+}
+
+std::string ExpandFileName(const std::string& path) {
+  std::string full = (!path.empty() && path[0] == '/') ? path : CurrentDir() + "/" + path;
+  // Resolve "." and ".." textually, as the system does, keeping a final separator.
+  bool trailing = !full.empty() && full.back() == '/';
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= full.size()) {
+    std::size_t end = full.find('/', start);
+    if (end == std::string::npos) end = full.size();
+    std::string part = full.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(std::move(part));
+    }
+    start = end + 1;
+  }
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  if (out.empty() || trailing) out += "/";
+  return out;
 }
 
 }  // namespace platform

@@ -29,6 +29,8 @@ unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
 
 std::string GetEnv(const std::string& name) { return GetEnvPath(name).Text(); }
 
+std::string EnvUserName() { return GetEnv("USERNAME"); }
+
 namespace {
 // A folder APPDATA may name for the program's own files: from a drive or a share (a relative
 // one, or "\\x" without its drive, would depend on where the program starts), not a root.

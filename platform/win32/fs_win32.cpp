@@ -81,6 +81,15 @@ std::string CurrentDir() {
   return ToAnsi(buf);
 }
 
+bool IsAbsolutePath(const OsPath& path) {
+  const std::string& t = path.Text();
+  auto delim = [](char c) { return c == '\\' || c == '/'; };
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  // "C:\x", or a share "\\server\x".
+  if (t.size() >= 3 && letter(t[0]) && t[1] == ':' && delim(t[2])) return true;
+  return t.size() >= 3 && delim(t[0]) && delim(t[1]);
+}
+
 std::string ExpandFileName(const std::string& path) {
   if (path.empty()) return CurrentDir();
   const std::wstring wide = FromAnsi(path);

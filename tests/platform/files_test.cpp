@@ -120,16 +120,6 @@ TEST(ProgramFiles, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
   }
 }
 
-TEST(ProgramFiles, AWholeFileReadStopsAtItsLimit) {
-  TempDir dir;
-  WriteFile(dir / "f", std::string(100, 'x'));
-  std::string data;
-  EXPECT_EQ(platform::ReadWholeFile(dir / "f", data, 100), platform::ReadOutcome::kRead);
-  EXPECT_EQ(data.size(), 100u);
-  EXPECT_EQ(platform::ReadWholeFile(dir / "f", data, 99), platform::ReadOutcome::kFailed);
-  EXPECT_TRUE(data.empty());
-}
-
 // A device sitting at the path itself, with no link on the way, is refused as well.
 TEST(ProgramFiles, ADeviceAtThePathItselfIsRefused) {
   TempDir dir;
@@ -231,3 +221,32 @@ TEST(TrustFile, TheUsersOwnFileIsTrustedAnotherOwnersIsNot) {
 
 }  // namespace
 #endif
+
+// Both systems.
+namespace {
+
+TEST(ReadWholeFile, Outcomes) {
+  TempDir dir;
+  std::string data = "stale";
+  EXPECT_EQ(platform::ReadWholeFile(dir / "none", data), platform::ReadOutcome::kMissing);
+  EXPECT_EQ(platform::ReadWholeFile(dir / "none/deeper", data), platform::ReadOutcome::kMissing);
+  EXPECT_EQ(data, "");
+  EXPECT_EQ(platform::ReadWholeFile(dir.path(), data), platform::ReadOutcome::kFailed);
+  std::string bytes;
+  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i % 251);
+  WriteFile(dir / "f", bytes);
+  EXPECT_EQ(platform::ReadWholeFile(dir / "f", data), platform::ReadOutcome::kRead);
+  EXPECT_EQ(data, bytes);
+}
+
+TEST(ProgramFiles, AWholeFileReadStopsAtItsLimit) {
+  TempDir dir;
+  WriteFile(dir / "f", std::string(100, 'x'));
+  std::string data;
+  EXPECT_EQ(platform::ReadWholeFile(dir / "f", data, 100), platform::ReadOutcome::kRead);
+  EXPECT_EQ(data.size(), 100u);
+  EXPECT_EQ(platform::ReadWholeFile(dir / "f", data, 99), platform::ReadOutcome::kFailed);
+  EXPECT_TRUE(data.empty());
+}
+
+}  // namespace

@@ -117,21 +117,6 @@ TEST(ReplaceFileContents, ReplacesWholeAndKeepsPermissionsAndLinks) {
   EXPECT_EQ(Names(dir.path()).size(), 2u);
 }
 
-TEST(ReadWholeFile, Outcomes) {
-  TempDir dir;
-  std::string data = "stale";
-  EXPECT_EQ(platform::ReadWholeFile(dir / "none", data), platform::ReadOutcome::kMissing);
-  EXPECT_EQ(platform::ReadWholeFile(dir / "none/deeper", data), platform::ReadOutcome::kMissing);
-  EXPECT_EQ(data, "");
-  EXPECT_EQ(platform::ReadWholeFile(dir.path(), data), platform::ReadOutcome::kFailed);
-  std::string bytes;
-  for (int i = 0; i < 300000; ++i) bytes += static_cast<char>(i % 251);
-  WriteFile(dir / "f", bytes);
-  EXPECT_EQ(platform::ReadWholeFile(dir / "f", data), platform::ReadOutcome::kRead);
-  EXPECT_EQ(data, bytes);
-}
-
-
 // A save killed between its temporary file and the rename leaves that file behind; the next
 // save of the same file removes it.
 TEST(ReplaceFileContents, TheLeftoverOfAKilledSaveGoesWithTheNextSave) {

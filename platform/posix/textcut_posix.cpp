@@ -2,7 +2,7 @@
 
 namespace platform {
 
-#ifndef _WIN32
+// The system's text is UTF-8: the cut never splits a character.
 namespace {
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -14,12 +14,10 @@ std::size_t SequenceLength(unsigned char c) {
   return 0;
 }
 }  // namespace
-#endif
 
 std::string CutText(const std::string& text, std::size_t limit) {
   if (text.size() <= limit) return text;
   std::size_t cut = limit;
-#ifndef _WIN32
   // Look back over at most three continuation bytes for the lead of the sequence at the cut.
   for (std::size_t back = 1; back <= 3 && back <= cut; ++back) {
     unsigned char c = static_cast<unsigned char>(text[cut - back]);
@@ -27,7 +25,6 @@ std::string CutText(const std::string& text, std::size_t limit) {
     if (SequenceLength(c) > back) cut -= back;
     break;
   }
-#endif
   return text.substr(0, cut);
 }
 
