@@ -14,7 +14,6 @@ namespace platform {
 struct TlsError {
   enum Kind {
     kNone,
-    kUnavailable,   // this build has no TLS
     kUntrusted,     // the certificate chain does not lead to a trusted authority
     kNameMismatch,  // the certificate is not made out to the host connected to
     kPinMismatch,   // the certificate is not the pinned one

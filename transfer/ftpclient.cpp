@@ -154,8 +154,6 @@ bool TFtpClient::TlsFailure(const platform::TlsError& error) {
     return error.message.empty() ? text : text + " (" + error.message + ")";
   };
   switch (error.kind) {
-    case platform::TlsError::kUnavailable:
-      return Fail(TFtpFailure::kTls, "TLS er ikke tilgjengelig i denne utgaven av programmet");
     case platform::TlsError::kUntrusted:
       return Fail(TFtpFailure::kTls, why("serverens sertifikat er ikke klarert"));
     case platform::TlsError::kNameMismatch:

@@ -1,4 +1,7 @@
 #include "platform/syserror.h"
+
+#include <cstdio>
+
 #include "platform/win32/win.h"
 
 namespace platform {
@@ -11,7 +14,15 @@ std::string SystemErrorText(int code) {
   // The system's text ends its sentence with a line break, which a log line must not carry.
   while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' '))
     text.pop_back();
-  return text.empty() ? "error " + std::to_string(code) : text;
+  if (!text.empty()) return text;
+  // A result code (a facility's error, as Schannel and the certificate functions give) is
+  // known by its hexadecimal form.
+  if (code < 0) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(static_cast<DWORD>(code)));
+    return std::string("error ") + hex;
+  }
+  return "error " + std::to_string(code);
 }
 
 }  // namespace platform

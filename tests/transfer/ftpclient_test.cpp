@@ -14,10 +14,12 @@
 #include "platform/net.h"
 #include "tests/support/tempdir.h"
 #include "tests/transfer/server_process.h"
+#include "tests/transfer/tls_server.h"
 
 using testing_support::ReadFile;
 using testing_support::ServerProcess;
 using testing_support::TempDir;
+using testing_support::TlsServer;
 using testing_support::WriteFile;
 
 namespace {
@@ -490,31 +492,6 @@ TEST(Connect, NetworkFailuresSayWhy) {
   }
 }
 
-#ifndef _WIN32
-// vsftpd that requires TLS for the login and every data connection, and that data connections
-// resume the control connection's session; its certificate is made for the test. The test
-// authority is the only one in the trust store the client reads.
-class TlsServer {
- public:
-  TlsServer(const char* mode, const std::string& kind)
-      : kind_(kind), server_("vsftpd_server.py", {mode, root.path(), certs.path(), kind}) {
-    setenv("SSL_CERT_FILE", (certs / "ca.pem").c_str(), 1);
-    setenv("SSL_CERT_DIR", certs.path().c_str(), 1);
-  }
-  ~TlsServer() {
-    unsetenv("SSL_CERT_FILE");
-    unsetenv("SSL_CERT_DIR");
-  }
-  int port() const { return server_.port(); }
-  std::string Fingerprint() const { return ReadFile(certs / (kind_ + ".sha256")); }
-
-  TempDir root, certs;
-
- private:
-  std::string kind_;
-  ServerProcess server_;
-};
-
 class TlsModes : public ::testing::TestWithParam<bool> {};
 
 INSTANTIATE_TEST_SUITE_P(Vsftpd, TlsModes, ::testing::Bool(),
@@ -594,8 +571,9 @@ TEST(TlsVerification, OnlyTheRightServerIsTalkedTo) {
     if (k.failure.empty()) {
       ASSERT_TRUE(ok) << c.LastError();
       WriteFile(server.root / "f", "over tls");
-      ASSERT_TRUE(c.Get("f", server.certs / "f.copy")) << c.LastError();
-      EXPECT_EQ(ReadFile(server.certs / "f.copy"), "over tls");
+      TempDir local;
+      ASSERT_TRUE(c.Get("f", local / "f")) << c.LastError();
+      EXPECT_EQ(ReadFile(local / "f"), "over tls");
       c.Disconnect();
       continue;
     }
@@ -608,7 +586,6 @@ TEST(TlsVerification, OnlyTheRightServerIsTalkedTo) {
     EXPECT_EQ(e.connected, k.pin == Case::kBadPin ? 0 : 1);
   }
 }
-#endif
 
 // With TLS required, a server that offers none is told nothing but the request for it.
 TEST_F(Scripted, WithTlsRequiredOnlyAuthIsSentInClearText) {
@@ -617,15 +594,9 @@ TEST_F(Scripted, WithTlsRequiredOnlyAuthIsSentInClearText) {
   EXPECT_FALSE(c.Connect());
   EXPECT_FALSE(c.Connected());
   EXPECT_EQ(c.LastFailure().kind, TFtpFailure::kTls);
-#ifdef _WIN32
-  // This build has no TLS yet: it says so, and the server is never called.
-  EXPECT_EQ(c.LastError(), "TLS er ikke tilgjengelig i denne utgaven av programmet");
-  EXPECT_EQ(e.connected, 0);
-#else
   EXPECT_EQ(c.LastError(), "serveren tilbyr ikke TLS (svarte 502 not here)");
   EXPECT_EQ(Verbs(), "AUTH");
   EXPECT_EQ(e.connected, e.disconnected);
-#endif
 }
 
 // Runs under silent_dns.py, which points the system's resolver at a name server on loopback

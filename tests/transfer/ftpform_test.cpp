@@ -14,9 +14,11 @@
 
 #include "common/settings.h"
 #include "common/textfil.h"
+#include "platform/syserror.h"
 #include "tests/support/app.h"
 #include "tests/support/tempdir.h"
 #include "tests/transfer/server_process.h"
+#include "tests/transfer/tls_server.h"
 #include "transfer/fileutil.h"
 #include "transfer/ftpprofile.h"
 #include "transfer/scramble.h"
@@ -25,6 +27,7 @@ using testing_support::Exists;
 using testing_support::ReadFile;
 using testing_support::ServerProcess;
 using testing_support::TempDir;
+using testing_support::TlsServer;
 using testing_support::WriteFile;
 
 namespace {
@@ -481,22 +484,12 @@ TEST_P(FtpWindowOneMode, BothTransfersWork) {
   EXPECT_EQ(Log(), want);
 }
 
-#ifndef _WIN32
-// A profile that requires TLS, against vsftpd that requires it for the login and the data;
-// the test authority is the only one in the trust store the client reads.
+// A profile that requires TLS, against vsftpd that requires it for the login and the data.
 class FtpWindowTls : public FtpWindow {
  protected:
   void StartTls(const char* mode, const std::string& kind) {
-    vsftpd = std::make_unique<ServerProcess>(
-        "vsftpd_server.py", std::vector<std::string>{mode, vroot.path(), certs.path(), kind});
+    vsftpd = std::make_unique<TlsServer>(mode, kind);
     ASSERT_GT(vsftpd->port(), 0) << "vsftpd did not come up";
-    setenv("SSL_CERT_FILE", (certs / "ca.pem").c_str(), 1);
-    setenv("SSL_CERT_DIR", certs.path().c_str(), 1);
-  }
-  void TearDown() override {
-    unsetenv("SSL_CERT_FILE");
-    unsetenv("SSL_CERT_DIR");
-    FtpWindow::TearDown();
   }
   void UseTlsProfile(bool passive, const std::string& fingerprint = "") {
     UseProfile(vsftpd->port(), "anonymous", "guest@", "", passive ? "1" : "0");
@@ -505,9 +498,9 @@ class FtpWindowTls : public FtpWindow {
     WriteSetting("tls_fingerprint", fingerprint);
     ResetSection();
   }
+  std::string ServerFile(const std::string& name) { return vsftpd->root / name; }
 
-  TempDir vroot, certs;
-  std::unique_ptr<ServerProcess> vsftpd;
+  std::unique_ptr<TlsServer> vsftpd;
 };
 
 TEST_F(FtpWindowTls, BothTransfersInBothModes) {
@@ -520,11 +513,11 @@ TEST_F(FtpWindowTls, BothTransfersInBothModes) {
     ClearLog();
     window->SendFil(Local("s.dat"));
     EXPECT_EQ(FtpErrorCode, 0);
-    EXPECT_EQ(ReadFile(vroot / "s.dat"), content);
+    EXPECT_EQ(ReadFile(ServerFile("s.dat")), content);
     EXPECT_EQ(Log(), (Lines{"FTP: Starter ny sesjon for opplasting av " + Local("s.dat"),
                             "FTP: Kobler til 127.0.0.1 som bruker anonymous",
                             "FTP: Kobler fra."}));
-    WriteFile(vroot / "s.dat", "the server's version");
+    WriteFile(ServerFile("s.dat"), "the server's version");
     window->HentFil(Local("s.dat"));
     EXPECT_EQ(FtpErrorCode, 0);
     EXPECT_EQ(ReadFile(Local("s.dat")), "the server's version");
@@ -532,6 +525,13 @@ TEST_F(FtpWindowTls, BothTransfersInBothModes) {
     std::filesystem::remove(Local("s.old"));
   }
 }
+
+// The system's own words for a certificate that no trusted authority made out.
+#ifdef _WIN32
+const std::string kUntrustedWords = platform::SystemErrorText(static_cast<int>(0x800B0109));
+#else
+const std::string kUntrustedWords = "self-signed certificate";
+#endif
 
 // A server that fails its verification gets neither the login nor a file, and replaces none.
 TEST_F(FtpWindowTls, AServerThatFailsVerificationChangesNothing) {
@@ -541,7 +541,7 @@ TEST_F(FtpWindowTls, AServerThatFailsVerificationChangesNothing) {
     std::string kind, pin, cause;
   } cases[] = {
       {"othername", "", "FTP: Årsak: serverens sertifikat gjelder ikke for 127.0.0.1"},
-      {"selfsigned", "", "FTP: Årsak: serverens sertifikat er ikke klarert (self-signed certificate)"},
+      {"selfsigned", "", "FTP: Årsak: serverens sertifikat er ikke klarert (" + kUntrustedWords + ")"},
       {"trusted", wrong_pin,
        "FTP: Årsak: serverens sertifikat har et annet fingeravtrykk enn det som er lagret"},
   };
@@ -550,7 +550,7 @@ TEST_F(FtpWindowTls, AServerThatFailsVerificationChangesNothing) {
     StartTls("passive-only", k.kind);
     UseTlsProfile(true, k.pin);
     WriteFile(Local("v.dat"), "mine");
-    WriteFile(vroot / "v.dat", "theirs");
+    WriteFile(ServerFile("v.dat"), "theirs");
     ClearLog();
     window->SendFil(Local("v.dat"));
     EXPECT_EQ(FtpErrorCode, 502);
@@ -566,12 +566,11 @@ TEST_F(FtpWindowTls, AServerThatFailsVerificationChangesNothing) {
                             "anonymous",
                             k.cause}));
     EXPECT_EQ(ReadFile(Local("v.dat")), "mine");
-    EXPECT_EQ(ReadFile(vroot / "v.dat"), "theirs");
+    EXPECT_EQ(ReadFile(ServerFile("v.dat")), "theirs");
     EXPECT_FALSE(Exists(Local("v.tmp")));
     EXPECT_FALSE(Exists(Local("v.old")));
     EXPECT_FALSE(window->Form().Visible());
   }
 }
-#endif
 
 }  // namespace

@@ -31,7 +31,7 @@ def make(folder, kind):
     ca, ca_key = os.path.join(folder, "ca.pem"), os.path.join(folder, "ca.key")
     if not os.path.exists(ca):
         run("req", "-x509", *KEY, "-keyout", ca_key, "-out", ca, "-days", "2",
-            "-subj", "/CN=Cleaner Test Authority")
+            "-subj", "/CN=Cleaner Test Authority " + os.urandom(4).hex())
     cert, key = os.path.join(folder, kind + ".pem"), os.path.join(folder, kind + ".key")
     cn = NAMES[kind].split(",")[0].split(":")[1]
     if kind == "selfsigned":

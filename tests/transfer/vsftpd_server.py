@@ -1,14 +1,15 @@
 #!/usr/bin/python3
 """vsftpd for the transfer tests, run by the calling user on 127.0.0.1.
 
-Usage: vsftpd_server.py passive-only|active-only ROOT [CERTFOLDER KIND]
+Usage: vsftpd_server.py passive-only|active-only ROOT [CERTFOLDER KIND [any-session]]
 Serves ROOT to the anonymous user (any password) with the right to upload and replace files,
 and prints the control port on the first line of standard output ("0" when vsftpd did not come
 up). "passive-only" refuses PORT and EPRT, "active-only" refuses PASV and EPSV. The server runs
 until this script is stopped; its configuration and log live in a temporary folder.
 With CERTFOLDER and KIND, TLS is required for the login and every data connection, with
 vsftpd's own default that data connections resume the control connection's session; the
-certificate of KIND (see tls_certs.py) is made in CERTFOLDER.
+certificate of KIND (see tls_certs.py) is made in CERTFOLDER. "any-session" lets a data
+connection start a session of its own, for a client whose TLS cannot resume one.
 """
 import ctypes
 import os
@@ -57,6 +58,7 @@ force_anon_data_ssl=YES
 ssl_ciphers=HIGH
 rsa_cert_file={cert}
 rsa_private_key_file={key}
+require_ssl_reuse={reuse}
 """
 
 
@@ -128,7 +130,8 @@ def main():
         tls = ""
         if len(sys.argv) > 4:
             cert, key = tls_certs.make(sys.argv[3], sys.argv[4])
-            tls = TLS_CONFIG.format(cert=cert, key=key)
+            reuse = "NO" if sys.argv[5:6] == ["any-session"] else "YES"
+            tls = TLS_CONFIG.format(cert=cert, key=key, reuse=reuse)
         proc, port = start(scratch, root, mode, tls) if os.access(VSFTPD, os.X_OK) else (None, 0)
         print(port, flush=True)
         if proc:

@@ -1,0 +1,38 @@
+// vsftpd that requires TLS for the login and every data connection, and that data connections
+// resume the control connection's session (its own default), for the TLS tests of both builds.
+#pragma once
+#include <string>
+
+#include "tests/support/tempdir.h"
+#include "tests/transfer/server_process.h"
+
+namespace testing_support {
+
+class TlsServer {
+ public:
+  // mode: "passive-only" or "active-only"; kind: the certificate it shows, as tls_certs.py
+  // names them. The certificates are made at test time into one folder per test program,
+  // whose test authority the program's TLS client trusts from the first server on.
+  TlsServer(const std::string& mode, const std::string& kind);
+  int port() const { return server_.port(); }
+  // The certificate's SHA-256 fingerprint as openssl prints it (pairs of digits, colons).
+  std::string Fingerprint() const;
+
+  TempDir root;  // what the server serves
+
+ private:
+  std::string kind_;
+  ServerProcess server_;
+};
+
+// Whether this program's TLS client resumes a session on a later connection: Wine's Schannel
+// never does (it keeps no session to resume), so a server for it lets every data connection
+// start a session of its own.
+bool TlsResumesSessions();
+
+// Makes the authority (a PEM file) one that this program's TLS client trusts, until the program
+// ends: on Linux the only one in the trust store OpenSSL reads; on Windows one in the current
+// user's root store, whose chain engine reads the store once per process.
+void TrustAuthority(const std::string& pem);
+
+}  // namespace testing_support
