@@ -18,9 +18,10 @@ std::string SystemErrorText(int code) {
   // A result code (a facility's error, as Schannel and the certificate functions give) is
   // known by its hexadecimal form.
   if (code < 0) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08lX", static_cast<unsigned long>(static_cast<DWORD>(code)));
-    return std::string("error ") + hex;
+    char hex[24];
+    std::snprintf(hex, sizeof hex, "error 0x%08lX",
+                  static_cast<unsigned long>(static_cast<DWORD>(code)));
+    return hex;
   }
   return "error " + std::to_string(code);
 }
