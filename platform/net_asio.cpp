@@ -9,6 +9,7 @@
 #include <csignal>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "platform/net.h"
 
@@ -217,29 +218,37 @@ class AsioContext final : public NetContext {
   std::unique_ptr<TcpStream> Connect(const std::string& host, std::uint16_t port,
                                      int timeout_ms, NetError* error) override {
     auto deadline = Deadline(timeout_ms);
-    asio::error_code ec;
-    tcp::resolver::results_type results;
-    if (!Resolve(host, port, deadline, results, ec) ||
-        ec == asio::error::host_not_found_try_again) {
-      // Nothing answered: the name may well exist.
-      if (error) {
-        error->kind = NetError::kNameTimedOut;
-        error->message = asio::error_code(asio::error::timed_out).message();
-      }
-      return nullptr;
-    }
-    if (ec) {
-      // Whatever the resolver's reason (Wine's can read "out of memory"), no address was found.
-      Fail(error, ec);
-      if (error) error->kind = NetError::kHostNotFound;
-      return nullptr;
-    }
-    // IPv4 first: an active-mode data port is announced with PORT, which is IPv4 only.
     std::vector<tcp::endpoint> endpoints;
-    for (const auto& r : results)
-      if (r.endpoint().address().is_v4()) endpoints.push_back(r.endpoint());
-    for (const auto& r : results)
-      if (!r.endpoint().address().is_v4()) endpoints.push_back(r.endpoint());
+    asio::error_code ec;
+    // An address needs no look-up, and so no thread: a process that runs no other thread
+    // keeps to one.
+    const auto address = asio::ip::make_address(host, ec);
+    if (!ec) {
+      endpoints.emplace_back(address, port);
+    } else {
+      tcp::resolver::results_type results;
+      if (!Resolve(host, port, deadline, results, ec) ||
+          ec == asio::error::host_not_found_try_again) {
+        // Nothing answered: the name may well exist.
+        if (error) {
+          error->kind = NetError::kNameTimedOut;
+          error->message = asio::error_code(asio::error::timed_out).message();
+        }
+        return nullptr;
+      }
+      if (ec) {
+        // Whatever the resolver's reason (Wine's can read "out of memory"), no address was
+        // found.
+        Fail(error, ec);
+        if (error) error->kind = NetError::kHostNotFound;
+        return nullptr;
+      }
+      // IPv4 first: an active-mode data port is announced with PORT, which is IPv4 only.
+      for (const auto& r : results)
+        if (r.endpoint().address().is_v4()) endpoints.push_back(r.endpoint());
+      for (const auto& r : results)
+        if (!r.endpoint().address().is_v4()) endpoints.push_back(r.endpoint());
+    }
 
     tcp::socket socket(io_);
     bool done = false;

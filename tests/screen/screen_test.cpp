@@ -92,6 +92,34 @@ Ink InkOf(const t::Image& image) {
 
 t::Rect Inside(t::Rect r, int by) { return {r.left + by, r.top + by, r.width - 2 * by, r.height - 2 * by}; }
 
+// The close box, at the title bar's right end, shows its glyph: a cross, ink that is its own
+// mirror image left to right and top to bottom. A letter standing in for it (where the
+// window system lacks the font its boxes are drawn in) is not.
+void ExpectCloseGlyph(const t::Image& bar) {
+  const int side = std::min(bar.height, bar.width);
+  const t::Image box = bar.Crop({bar.width - side, 0, side, side});
+  const int dark = Luminance(Background(bar)) - 60;
+  auto ink = [&](int x, int y) { return Luminance(box.At(x, y)) < dark; };
+  int left = side, right = -1, top = side, bottom = -1;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x)
+      if (ink(x, y)) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  ASSERT_GE(right, 0) << "no glyph in the close box";
+  int inked = 0, across = 0, upright = 0;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x)
+      if (ink(x, y)) {
+        ++inked;
+        across += ink(left + right - x, y);
+        upright += ink(x, top + bottom - y);
+      }
+  EXPECT_GE(across, inked * 8 / 10) << "the close box shows no cross (a letter?)";
+  EXPECT_GE(upright, inked * 8 / 10) << "the close box shows no cross (a letter?)";
+}
+
 // The whole window is on the screen, frame and title bar included, and the title bar is drawn.
 void ExpectWholeOnScreen(ui::Form& form) {
   const t::Rect frame = t::FrameOnScreen(form);
@@ -108,6 +136,7 @@ void ExpectWholeOnScreen(ui::Form& form) {
   if (title <= 0) return;  // no frame drawn on this display
   const t::Image bar = window.Crop({border, border, frame.width - 2 * border, title});
   EXPECT_FALSE(SingleColour(bar)) << "an empty title bar";
+  if (t::AskedFraming(form).close) ExpectCloseGlyph(bar);
 }
 
 // Every caption is drawn whole: the control leaves room for all of it.
