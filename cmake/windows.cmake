@@ -7,7 +7,8 @@ add_link_options(-static)
 # The header names the oldest Windows the program loads on: it imports functions that exist from
 # Vista (6.0) on, which the linker's default of 4.0 would hide until a call fails.
 add_link_options(-Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,0)
-# The shipped build carries no debug sections; the test builds keep them for the debugger.
+# The shipped 32-bit build carries no debug sections; its suites run the same programs, so what
+# ships is what they tested.
 option(CLEANER_STRIP "Link the programs without debug sections and symbols" OFF)
 if(CLEANER_STRIP)
   add_link_options(-s)

@@ -25,7 +25,8 @@ set(CPACK_PACKAGE_FILE_NAME ${package_base})
 find_program(MAKENSIS makensis)
 set(stage ${CMAKE_CURRENT_BINARY_DIR}/stage)
 set(setup ${CMAKE_BINARY_DIR}/${package_base}-setup.exe)
-add_custom_target(installer
+# Made again only when what goes into it changed.
+add_custom_command(OUTPUT ${setup}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
   COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage} --strip
   COMMAND ${MAKENSIS} -V2 -NOCD
@@ -34,8 +35,8 @@ add_custom_target(installer
           -DTARGET=${nsis_target}
           -DSTAGE=${stage} -DICON=${CLEANER_ICON} -DOUTFILE=${setup}
           ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer.nsi
-  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer.nsi
-  BYPRODUCTS ${setup}
+  DEPENDS cleaner windows_readme ${readme_txt} ${CLEANER_ICON}
+          ${CMAKE_CURRENT_SOURCE_DIR}/windows/installer.nsi
   COMMENT "NSIS installer ${setup}"
   VERBATIM)
-add_dependencies(installer cleaner windows_readme)
+add_custom_target(installer DEPENDS ${setup})

@@ -118,12 +118,12 @@ TEST_F(ServerOppsettTest, EveryWayOfClosingWrites) {
       {"close box", [](ui::Form& d) { t::CloseBox(d); }},
       {"form close", [](ui::Form&) { ServerOppsettForm->Form().Close(); }},
   };
-  for (const auto& [what, close] : ways) {
-    SCOPED_TRACE(what);
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.first);
     OpenSettingsFile(IniPath());
     ModalScript script([&](ui::Form& d) {
       t::Type(d, "server", "ny.example.org");
-      close(d);
+      way.second(d);
     });
     EditServerSettings("Oppsett FTP-server", "FTP");
     EXPECT_EQ(Stored().size(), 6u);
