@@ -77,7 +77,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 // The sanitizers read their suppression files as the user the program runs as, and die when
 // they cannot: each one named goes to a copy. Options are separated as the sanitizers do it.
-std::string WithReachableSuppressions(const std::string& options, int uid, int gid) {
+std::string WithReachableSuppressions(const std::string& options, int uid, int gid,
+                                     std::vector<std::string>& copies) {
   static const std::string kKey = "suppressions=";
   static const char kSeparators[] = ": ,\t\n\r";
   std::string out;
@@ -92,6 +93,7 @@ std::string WithReachableSuppressions(const std::string& options, int uid, int g
       if (!UserMay(copy, R_OK, uid, gid))
         throw std::runtime_error(UserName(uid) + " cannot read " + copy);
       item = kKey + copy;
+      copies.push_back(copy);
     }
     out += item;
     if (end < options.size()) out += options[end];
@@ -135,7 +137,7 @@ ProgramForUser ReachableBy(const std::string& program, int uid, int gid,
   for (const auto& [name, value] : env)
     if (EndsWith(name, "SAN_OPTIONS")) options[name] = value;
   for (const auto& [name, value] : options) {
-    std::string reachable = WithReachableSuppressions(value, uid, gid);
+    std::string reachable = WithReachableSuppressions(value, uid, gid, p.files);
     if (reachable != value) p.env[name] = std::move(reachable);
   }
   return p;

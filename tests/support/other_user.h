@@ -4,6 +4,7 @@
 #pragma once
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testing_support {
 
@@ -22,6 +23,7 @@ std::string WhyNotAsUser(int uid, int gid);
 struct ProgramForUser {
   std::string path;
   std::map<std::string, std::string> env;
+  std::vector<std::string> files;  // the other copies it reads (the suppression files)
 };
 ProgramForUser ReachableBy(const std::string& program, int uid, int gid,
                            const std::map<std::string, std::string>& env);

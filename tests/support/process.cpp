@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/support/other_user.h"
 
@@ -38,15 +39,19 @@ bool ReadOnlyBind(const std::string& from, const std::string& to) {
 }
 
 // In the child, before anything of the program runs. False leaves the child to end at once.
-bool EnterThrowAwayRoot(const std::string& root, const std::string& program) {
+// The program's folder is seen inside, as are the folders of the files it reads beside it.
+bool EnterThrowAwayRoot(const std::string& root, const std::string& program,
+                        const std::vector<std::string>& files) {
   struct stat want;
   if (stat(root.c_str(), &want) != 0) return false;
   if (unshare(CLONE_NEWNS) != 0) return false;
   // Nothing mounted from here on is seen outside the child's namespace.
   if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return false;
-  std::string exe_folder = program;
-  exe_folder.resize(exe_folder.rfind('/'));
-  for (const std::string& dir : {std::string("/usr"), std::string("/etc"), exe_folder}) {
+  std::vector<std::string> folders = {"/usr", "/etc"};
+  for (const std::string& file : files) folders.push_back(file);
+  folders.push_back(program);
+  for (std::size_t i = 2; i < folders.size(); ++i) folders[i].resize(folders[i].rfind('/'));
+  for (const std::string& dir : folders) {
     std::string inside = root;
     for (std::size_t at = 1; at <= dir.size(); ++at) {
       if (at < dir.size() && dir[at] != '/') continue;
@@ -110,10 +115,12 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
   ProcessResult result;
   std::vector<std::string> run = argv;
   std::map<std::string, std::string> env = options.env;
+  std::vector<std::string> beside;
   if (options.uid >= 0) {
     ProgramForUser program = ReachableBy(argv.at(0), options.uid, options.gid, options.env);
     run[0] = program.path;
     for (auto& [k, v] : program.env) env[k] = v;
+    beside = program.files;
   }
   int out_pipe[2], err_pipe[2];
   if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) return result;
@@ -124,7 +131,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv, const ProcessOpti
     for (const auto& name : options.unset) unsetenv(name.c_str());
     for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
 #ifdef __linux__
-    if (!options.root.empty() && !EnterThrowAwayRoot(options.root, run[0])) _exit(125);
+    if (!options.root.empty() && !EnterThrowAwayRoot(options.root, run[0], beside)) _exit(125);
 #endif
     if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
     if ((options.uid >= 0 || options.gid >= 0) && !BecomeUser(options.uid, options.gid))
