@@ -11,17 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/deadline.h"
 #include "platform/net.h"
 
 namespace platform {
 namespace {
 
 using asio::ip::tcp;
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point Deadline(int timeout_ms) {
-  return Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
-}
 
 // Runs handlers until done() holds or the deadline passes; then cancels what is left and
 // drains it. True when done() held before the deadline.

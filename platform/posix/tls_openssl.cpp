@@ -7,24 +7,13 @@
 #include <openssl/x509v3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "platform/tls.h"
+#include "platform/tls_stream.h"
 
 namespace platform {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// A close_notify is a courtesy to the peer: a peer that does not take it is not waited for.
-constexpr int kCloseTimeoutMs = 2000;
-
-int MsLeft(Clock::time_point deadline) {
-  auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
-}
 
 std::string LibraryError() {
   unsigned long code = ERR_get_error();
@@ -48,16 +37,15 @@ struct SslFree {
   void operator()(SSL_SESSION* s) const { SSL_SESSION_free(s); }
 };
 
-class OpenSslStream final : public TcpStream {
+class OpenSslStream final : public TlsStream {
  public:
-  OpenSslStream(std::unique_ptr<TcpStream> raw, SSL* ssl) : raw_(std::move(raw)), ssl_(ssl) {
+  OpenSslStream(std::unique_ptr<TcpStream> raw, SSL* ssl) : TlsStream(std::move(raw)), ssl_(ssl) {
     in_ = BIO_new(BIO_s_mem());
     out_ = BIO_new(BIO_s_mem());
     // An empty input buffer means "wait for more", never the end.
     BIO_set_mem_eof_return(in_, -1);
     SSL_set_bio(ssl_.get(), in_, out_);
   }
-  ~OpenSslStream() override { Abort(); }
 
   bool Ready() const { return in_ && out_; }
   SSL* ssl() { return ssl_.get(); }
@@ -79,7 +67,7 @@ class OpenSslStream final : public TcpStream {
   }
 
   long Read(char* data, std::size_t size, int timeout_ms) override {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    auto deadline = Deadline(timeout_ms);
     for (;;) {
       if (!raw_) return -1;
       ERR_clear_error();
@@ -99,7 +87,7 @@ class OpenSslStream final : public TcpStream {
 
   bool Write(const char* data, std::size_t size, int timeout_ms) override {
     if (!raw_) return false;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    auto deadline = Deadline(timeout_ms);
     while (size > 0) {
       int chunk = static_cast<int>(std::min<std::size_t>(size, 1 << 20));
       ERR_clear_error();
@@ -113,43 +101,20 @@ class OpenSslStream final : public TcpStream {
     return true;
   }
 
-  std::string LocalAddress() const override { return raw_ ? raw_->LocalAddress() : ""; }
-  std::string RemoteAddress() const override { return raw_ ? raw_->RemoteAddress() : ""; }
-  bool IsOpen() const override { return raw_ && raw_->IsOpen(); }
-
-  void Close() override {
-    if (!raw_) return;
-    if (raw_->IsOpen()) {
-      // Both ways: a socket closed with unread bytes (the peer's close_notify, or a session
-      // ticket sent after the handshake) is reset, and the peer may take the reset for a
-      // broken upload.
-      auto deadline = Clock::now() + std::chrono::milliseconds(kCloseTimeoutMs);
-      for (;;) {
-        ERR_clear_error();
-        int r = SSL_shutdown(ssl_.get());
-        if (!Flush(deadline) || r != 0) break;
-        if (Fill(deadline) <= 0) break;
-      }
-      raw_->Close();
-    }
-    raw_.reset();
-  }
-
-  void Abort() override {
-    if (!raw_) return;
-    raw_->Abort();
-    raw_.reset();
-  }
-
-  TcpStream& Socket() override { return raw_ ? raw_->Socket() : *this; }
   bool Buffered() const override {
     return SSL_pending(ssl_.get()) > 0 || BIO_ctrl_pending(in_) > 0;
   }
 
-  // Gives the socket back, for a caller that closes it itself.
-  std::unique_ptr<TcpStream> Release() { return std::move(raw_); }
-
  private:
+  void SayGoodbye(Clock::time_point deadline) override {
+    for (;;) {
+      ERR_clear_error();
+      int r = SSL_shutdown(ssl_.get());
+      if (!Flush(deadline) || r != 0) break;
+      if (Fill(deadline) <= 0) break;
+    }
+  }
+
   bool Fail(TlsError* error, TlsError::Kind kind, const std::string& message) {
     if (error) {
       error->kind = kind;
@@ -180,7 +145,6 @@ class OpenSslStream final : public TcpStream {
     return n;
   }
 
-  std::unique_ptr<TcpStream> raw_;
   std::unique_ptr<SSL, SslFree> ssl_;
   std::vector<char> out_buf_;
   BIO* in_ = nullptr;   // owned by ssl_
@@ -215,7 +179,7 @@ class OpenSslClient final : public TlsClient {
   }
 
   bool Secure(std::unique_ptr<TcpStream>& stream, int timeout_ms, TlsError* error) override {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    auto deadline = Deadline(timeout_ms);
     SSL* ssl = SSL_new(ctx_.get());
     if (!ssl) {
       if (error) *error = {TlsError::kFailed, LibraryError()};

@@ -16,20 +16,15 @@
 #include <wincrypt.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 
 #include "platform/syserror.h"
 #include "platform/tls.h"
+#include "platform/tls_stream.h"
 #include "platform/widetext.h"
 
 namespace platform {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-// A close_notify is a courtesy to the peer: a peer that does not take it is not waited for.
-constexpr int kCloseTimeoutMs = 2000;
 
 // Records are gathered up to this size before they go to the socket: every write is a round.
 constexpr std::size_t kSendBatch = 256 * 1024;
@@ -41,12 +36,6 @@ constexpr ULONG kContextFlags = ISC_REQ_SEQUENCE_DETECT | ISC_REQ_REPLAY_DETECT 
                                 ISC_REQ_CONFIDENTIALITY | ISC_REQ_ALLOCATE_MEMORY |
                                 ISC_REQ_STREAM | ISC_REQ_USE_SUPPLIED_CREDS |
                                 ISC_REQ_MANUAL_CRED_VALIDATION;
-
-int MsLeft(Clock::time_point deadline) {
-  auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
-}
 
 std::string StatusText(long status) { return SystemErrorText(static_cast<int>(status)); }
 
@@ -94,10 +83,10 @@ bool NamesAddress(PCCERT_CONTEXT cert, const std::string& address) {
   return found;
 }
 
-class SchannelStream final : public TcpStream {
+class SchannelStream final : public TlsStream {
  public:
   SchannelStream(std::unique_ptr<TcpStream> raw, CredHandle* cred, const std::wstring& target)
-      : raw_(std::move(raw)), cred_(cred), target_(target) {}
+      : TlsStream(std::move(raw)), cred_(cred), target_(target) {}
   ~SchannelStream() override {
     Abort();
     if (has_context_) DeleteSecurityContext(&context_);
@@ -127,7 +116,7 @@ class SchannelStream final : public TcpStream {
   }
 
   long Read(char* data, std::size_t size, int timeout_ms) override {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    auto deadline = Deadline(timeout_ms);
     for (;;) {
       if (plain_at_ < plain_.size()) {
         std::size_t n = std::min(size, plain_.size() - plain_at_);
@@ -151,7 +140,7 @@ class SchannelStream final : public TcpStream {
 
   bool Write(const char* data, std::size_t size, int timeout_ms) override {
     if (!raw_) return false;
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    auto deadline = Deadline(timeout_ms);
     const std::size_t header = sizes_.cbHeader, trailer = sizes_.cbTrailer;
     const std::size_t most = sizes_.cbMaximumMessage;
     while (size > 0) {
@@ -179,54 +168,30 @@ class SchannelStream final : public TcpStream {
     return true;
   }
 
-  std::string LocalAddress() const override { return raw_ ? raw_->LocalAddress() : ""; }
-  std::string RemoteAddress() const override { return raw_ ? raw_->RemoteAddress() : ""; }
-  bool IsOpen() const override { return raw_ && raw_->IsOpen(); }
-
-  void Close() override {
-    if (!raw_) return;
-    if (raw_->IsOpen()) {
-      auto deadline = Clock::now() + std::chrono::milliseconds(kCloseTimeoutMs);
-      DWORD type = SCHANNEL_SHUTDOWN;
-      SecBuffer token = {sizeof type, SECBUFFER_TOKEN, &type};
-      SecBufferDesc desc = {SECBUFFER_VERSION, 1, &token};
-      if (ApplyControlToken(&context_, &desc) == SEC_E_OK) {
-        SecBuffer out = {0, SECBUFFER_TOKEN, nullptr};
-        SecBufferDesc out_desc = {SECBUFFER_VERSION, 1, &out};
-        ULONG attributes = 0;
-        SECURITY_STATUS status =
-            InitializeSecurityContextW(cred_, &context_, const_cast<wchar_t*>(target_.c_str()),
-                                       kContextFlags, 0, 0, nullptr, 0, nullptr, &out_desc,
-                                       &attributes, nullptr);
-        bool sent = true;
-        if ((status == SEC_E_OK || status == SEC_I_CONTEXT_EXPIRED) && out.pvBuffer)
-          sent = raw_->Write(static_cast<char*>(out.pvBuffer), out.cbBuffer, MsLeft(deadline));
-        if (out.pvBuffer) FreeContextBuffer(out.pvBuffer);
-        // To the socket's end: a socket closed with unread bytes (the peer's close_notify, or
-        // a session ticket sent after the handshake) is reset, and the peer may take the reset
-        // for a broken upload.
-        char buf[16384];
-        while (sent && raw_->Read(buf, sizeof buf, MsLeft(deadline)) > 0) {
-        }
-      }
-      raw_->Close();
-    }
-    raw_.reset();
-  }
-
-  void Abort() override {
-    if (!raw_) return;
-    raw_->Abort();
-    raw_.reset();
-  }
-
-  TcpStream& Socket() override { return raw_ ? raw_->Socket() : *this; }
   bool Buffered() const override { return plain_at_ < plain_.size() || !in_.empty(); }
 
-  // Gives the socket back, for a caller that closes it itself.
-  std::unique_ptr<TcpStream> Release() { return std::move(raw_); }
-
  private:
+  void SayGoodbye(Clock::time_point deadline) override {
+    DWORD type = SCHANNEL_SHUTDOWN;
+    SecBuffer token = {sizeof type, SECBUFFER_TOKEN, &type};
+    SecBufferDesc desc = {SECBUFFER_VERSION, 1, &token};
+    if (ApplyControlToken(&context_, &desc) != SEC_E_OK) return;
+    SecBuffer out = {0, SECBUFFER_TOKEN, nullptr};
+    SecBufferDesc out_desc = {SECBUFFER_VERSION, 1, &out};
+    ULONG attributes = 0;
+    SECURITY_STATUS status =
+        InitializeSecurityContextW(cred_, &context_, const_cast<wchar_t*>(target_.c_str()),
+                                   kContextFlags, 0, 0, nullptr, 0, nullptr, &out_desc,
+                                   &attributes, nullptr);
+    bool sent = true;
+    if ((status == SEC_E_OK || status == SEC_I_CONTEXT_EXPIRED) && out.pvBuffer)
+      sent = raw_->Write(static_cast<char*>(out.pvBuffer), out.cbBuffer, MsLeft(deadline));
+    if (out.pvBuffer) FreeContextBuffer(out.pvBuffer);
+    char buf[16384];
+    while (sent && raw_->Read(buf, sizeof buf, MsLeft(deadline)) > 0) {
+    }
+  }
+
   // InitializeSecurityContext over what the server sends, until the handshake ends. Also run
   // for the handshake messages that come after it (TLS 1.3 session tickets, key updates),
   // which DecryptMessage leaves in in_.
@@ -324,7 +289,6 @@ class SchannelStream final : public TcpStream {
     return n;
   }
 
-  std::unique_ptr<TcpStream> raw_;
   CredHandle* cred_;
   std::wstring target_;
   CtxtHandle context_ = {};
@@ -374,7 +338,7 @@ class SchannelClient final : public TlsClient {
   }
 
   bool Secure(std::unique_ptr<TcpStream>& stream, int timeout_ms, TlsError* error) override {
-    auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    auto deadline = Deadline(timeout_ms);
     auto tls = std::make_unique<SchannelStream>(std::move(stream), &credentials_, target_);
     if (!tls->Handshake(deadline, error) || !Verify(*tls, error)) {
       stream = tls->Release();
