@@ -22,14 +22,21 @@ install(FILES ${readme_txt} DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_PACKAGE_FILE_NAME ${package_base})
 
+# The tests configure this tree before the packages' tools are installed: a makensis not found
+# then is looked up on the PATH when the installer is made, and sought again at the next
+# configure.
 find_program(MAKENSIS makensis)
+set(makensis ${MAKENSIS})
+if(NOT MAKENSIS)
+  set(makensis makensis)
+endif()
 set(stage ${CMAKE_CURRENT_BINARY_DIR}/stage)
 set(setup ${CMAKE_BINARY_DIR}/${package_base}-setup.exe)
 # Made again only when what goes into it changed.
 add_custom_command(OUTPUT ${setup}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
   COMMAND ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${stage} --strip
-  COMMAND ${MAKENSIS} -V2 -NOCD
+  COMMAND ${makensis} -V2 -NOCD
           -DVERSION=${PROJECT_VERSION} -DVENDOR=${CLEANER_VENDOR}
           -DCOPYRIGHT=${CLEANER_COPYRIGHT} -DSUMMARY=${CLEANER_SUMMARY}
           -DTARGET=${nsis_target}
