@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/tls.h"
 #include "platform/tls_stream.h"
@@ -165,14 +166,15 @@ class OpenSslClient final : public TlsClient {
     }
     // The chain and the name are checked after the handshake, where the reason can be told.
     SSL_CTX_set_verify(ctx_.get(), SSL_VERIFY_NONE, nullptr);
-    // Sessions are kept here, not in OpenSSL's cache: each new one (TLS 1.3 sends them after
-    // the handshake) replaces the last.
+    // Sessions are kept here, not in OpenSSL's cache (TLS 1.3 sends them after the handshake,
+    // often several).
     SSL_CTX_set_session_cache_mode(ctx_.get(),
                                    SSL_SESS_CACHE_CLIENT | SSL_SESS_CACHE_NO_INTERNAL_STORE);
     SSL_CTX_set_app_data(ctx_.get(), this);
     SSL_CTX_sess_set_new_cb(ctx_.get(), [](SSL* ssl, SSL_SESSION* session) {
       auto* self = static_cast<OpenSslClient*>(SSL_CTX_get_app_data(SSL_get_SSL_CTX(ssl)));
-      self->session_.reset(session);
+      if (self->fresh_.size() == kFreshKept) self->fresh_.erase(self->fresh_.begin());
+      self->fresh_.emplace_back(session);
       return 1;  // the session is ours now
     });
     return true;
@@ -191,7 +193,11 @@ class OpenSslClient final : public TlsClient {
       SSL_set_tlsext_host_name(ssl, host_.c_str());
       SSL_set1_host(ssl, host_.c_str());
     }
-    if (session_) SSL_set_session(ssl, session_.get());
+    if (!fresh_.empty()) {
+      offered_ = std::move(fresh_.back());
+      fresh_.pop_back();
+    }
+    if (offered_) SSL_set_session(ssl, offered_.get());
     auto tls = std::make_unique<OpenSslStream>(std::move(stream), ssl);
     bool ok = tls->Ready() && tls->Handshake(deadline, error) && Verify(tls->ssl(), error);
     if (!ok) {
@@ -231,7 +237,13 @@ class OpenSslClient final : public TlsClient {
   std::string host_;
   std::vector<std::uint8_t> pin_;
   std::unique_ptr<SSL_CTX, SslFree> ctx_;
-  std::unique_ptr<SSL_SESSION, SslFree> session_;
+  // A TLS 1.3 ticket is for one connection: a server that keeps its sessions itself takes each
+  // once (and may send none with an upload), so every connection offers the newest ticket not
+  // yet offered. A server whose tickets serve again gets the last one again when no new one
+  // came; so does a TLS 1.2 session, which serves every connection.
+  static constexpr std::size_t kFreshKept = 8;
+  std::vector<std::unique_ptr<SSL_SESSION, SslFree>> fresh_;  // newest last
+  std::unique_ptr<SSL_SESSION, SslFree> offered_;
 };
 
 }  // namespace

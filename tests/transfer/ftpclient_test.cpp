@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -16,6 +18,8 @@
 #include "tests/transfer/server_process.h"
 #include "tests/transfer/tls_server.h"
 
+using testing_support::FtpDaemon;
+using testing_support::Name;
 using testing_support::ReadFile;
 using testing_support::ServerProcess;
 using testing_support::TempDir;
@@ -492,51 +496,76 @@ TEST(Connect, NetworkFailuresSayWhy) {
   }
 }
 
-class TlsModes : public ::testing::TestWithParam<bool> {};
+// Each kind of server in each mode it was configured for alone.
+class TlsModes : public ::testing::TestWithParam<std::tuple<FtpDaemon, bool>> {};
 
-INSTANTIATE_TEST_SUITE_P(Vsftpd, TlsModes, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "Passive" : "Active"; });
+INSTANTIATE_TEST_SUITE_P(Servers, TlsModes,
+                         ::testing::Combine(::testing::Values(FtpDaemon::kVsftpd,
+                                                              FtpDaemon::kProftpd),
+                                            ::testing::Bool()),
+                         [](const auto& info) {
+                           return Name(std::get<0>(info.param)) +
+                                  (std::get<1>(info.param) ? "_Passive" : "_Active");
+                         });
 
 TEST_P(TlsModes, TransfersAreByteIdenticalOverTls) {
-  const bool passive = GetParam();
-  TlsServer server(passive ? "passive-only" : "active-only", "trusted");
-  ASSERT_GT(server.port(), 0) << "vsftpd did not come up";
+  const auto [daemon, passive] = GetParam();
+  TlsServer server(daemon, passive ? "passive-only" : "active-only", "trusted");
+  ASSERT_GT(server.port(), 0) << Name(daemon) << " did not come up";
   TempDir local;
   const std::string content = Binary(3 * 65536 + 17);
   WriteFile(local / "up.bin", content);
   TFtpClient c;
   Events e;
   Watch(c, e);
-  Login(c, server.port(), "anonymous", "guest@");
+  Login(c, server.port(), server.user(), server.password());
   c.Host = "localhost";
   c.Passive = passive;
   c.Tls = true;
   ASSERT_TRUE(c.Connect()) << c.LastError();
-  // Several data connections on one control connection, each resuming its session.
-  for (const char* name : {"a.bin", "b.bin"}) {
-    SCOPED_TRACE(name);
-    ASSERT_TRUE(c.Put(local / "up.bin", name)) << c.LastError();
-    EXPECT_EQ(ReadFile(server.root / name), content);
-    ASSERT_TRUE(c.Get(name, local / "down.bin", static_cast<std::int64_t>(content.size())))
+  // Several data connections on one control connection, each resuming its session. An upload
+  // after the first: ProFTPD takes each TLS 1.3 ticket once, and sends two at the login, one
+  // with each download and none with an upload, so a control connection has two uploads.
+  ASSERT_TRUE(c.Put(local / "up.bin", "a.bin")) << c.LastError();
+  EXPECT_EQ(ReadFile(server.root / "a.bin"), content);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    WriteFile(local / "down.bin", "older");
+    ASSERT_TRUE(c.Get("a.bin", local / "down.bin", static_cast<std::int64_t>(content.size())))
         << c.LastError();
     EXPECT_EQ(ReadFile(local / "down.bin"), content);
   }
-  WriteFile(local / "empty", "");
-  ASSERT_TRUE(c.Put(local / "empty", "empty")) << c.LastError();
-  ASSERT_TRUE(c.Get("empty", local / "empty.copy")) << c.LastError();
-  EXPECT_EQ(ReadFile(local / "empty.copy"), "");
+  // An empty file moves too, and replaces a longer one either side.
+  WriteFile(server.root / "empty", "");
+  ASSERT_TRUE(c.Get("empty", local / "down.bin")) << c.LastError();
+  EXPECT_TRUE(testing_support::Exists(local / "down.bin"));
+  EXPECT_EQ(ReadFile(local / "down.bin"), "");
+  ASSERT_TRUE(c.Put(local / "down.bin", "a.bin")) << c.LastError();
+  EXPECT_TRUE(testing_support::Exists(server.root / "a.bin"));
+  EXPECT_EQ(ReadFile(server.root / "a.bin"), "");
+  std::int64_t size = -1;
+  ASSERT_TRUE(c.Size("a.bin", size)) << "the replies stay in step";
+  EXPECT_EQ(size, 0);
   EXPECT_TRUE(e.fallbacks.empty());
   c.Disconnect();
   EXPECT_EQ(e.disconnected, 1);
 }
 
 // The server is verified by its certificate's chain and name, or by the pinned fingerprint
-// alone; each refusal says why and ends the connection before the login.
-TEST(TlsVerification, OnlyTheRightServerIsTalkedTo) {
+// alone; each refusal says why and ends the connection before the login, with nothing moved
+// either way. One server for each certificate serves all its cases.
+class TlsVerification : public ::testing::TestWithParam<FtpDaemon> {};
+
+INSTANTIATE_TEST_SUITE_P(Servers, TlsVerification,
+                         ::testing::Values(FtpDaemon::kVsftpd, FtpDaemon::kProftpd),
+                         [](const auto& info) { return Name(info.param); });
+
+TEST_P(TlsVerification, OnlyTheRightServerIsTalkedTo) {
+  const FtpDaemon daemon = GetParam();
   std::string wrong_pin = "AB";  // well formed: 32 bytes
   for (int i = 1; i < 32; ++i) wrong_pin += ":AB";
   struct Case {
-    std::string kind, host;
+    std::string cert, host;
     enum { kNoPin, kOwnPin, kWrongPin, kBadPin } pin;
     std::string failure;  // how the failure begins; empty when the login works
   } cases[] = {
@@ -553,25 +582,28 @@ TEST(TlsVerification, OnlyTheRightServerIsTalkedTo) {
       {"selfsigned", "localhost", Case::kBadPin,
        "fingeravtrykket i oppsettet er ikke en SHA-256-verdi"},
   };
+  std::map<std::string, std::unique_ptr<TlsServer>> servers;
   for (const auto& k : cases) {
-    SCOPED_TRACE(k.kind + " as " + k.host + " pin " + std::to_string(k.pin));
-    TlsServer server("passive-only", k.kind);
-    ASSERT_GT(server.port(), 0) << "vsftpd did not come up";
+    SCOPED_TRACE(k.cert + " as " + k.host + " pin " + std::to_string(k.pin));
+    auto& server = servers[k.cert];
+    if (!server) server = std::make_unique<TlsServer>(daemon, "passive-only", k.cert);
+    ASSERT_GT(server->port(), 0) << Name(daemon) << " did not come up";
+    TempDir local;
+    WriteFile(server->root / "f", "over tls");
+    WriteFile(local / "up", "the client's");
     TFtpClient c;
     Events e;
     Watch(c, e);
-    Login(c, server.port(), "anonymous", "guest@");
+    Login(c, server->port(), server->user(), server->password());
     c.Host = k.host;
     c.Passive = true;
     c.Tls = true;
-    if (k.pin == Case::kOwnPin) c.TlsFingerprint = server.Fingerprint();
+    if (k.pin == Case::kOwnPin) c.TlsFingerprint = server->Fingerprint();
     if (k.pin == Case::kWrongPin) c.TlsFingerprint = wrong_pin;
-    if (k.pin == Case::kBadPin) c.TlsFingerprint = server.Fingerprint().substr(3);
+    if (k.pin == Case::kBadPin) c.TlsFingerprint = server->Fingerprint().substr(3);
     bool ok = c.Connect();
     if (k.failure.empty()) {
       ASSERT_TRUE(ok) << c.LastError();
-      WriteFile(server.root / "f", "over tls");
-      TempDir local;
       ASSERT_TRUE(c.Get("f", local / "f")) << c.LastError();
       EXPECT_EQ(ReadFile(local / "f"), "over tls");
       c.Disconnect();
@@ -584,6 +616,12 @@ TEST(TlsVerification, OnlyTheRightServerIsTalkedTo) {
     EXPECT_EQ(e.connected, e.disconnected);
     // A profile fault is found before the server is called.
     EXPECT_EQ(e.connected, k.pin == Case::kBadPin ? 0 : 1);
+    // Nothing moves on a connection that was refused, and nothing is replaced either side.
+    WriteFile(local / "f", "the client's");
+    EXPECT_FALSE(c.Get("f", local / "f"));
+    EXPECT_FALSE(c.Put(local / "up", "f"));
+    EXPECT_EQ(ReadFile(local / "f"), "the client's");
+    EXPECT_EQ(ReadFile(server->root / "f"), "over tls");
   }
 }
 

@@ -488,11 +488,11 @@ TEST_P(FtpWindowOneMode, BothTransfersWork) {
 class FtpWindowTls : public FtpWindow {
  protected:
   void StartTls(const char* mode, const std::string& kind) {
-    vsftpd = std::make_unique<TlsServer>(mode, kind);
+    vsftpd = std::make_unique<TlsServer>(testing_support::FtpDaemon::kVsftpd, mode, kind);
     ASSERT_GT(vsftpd->port(), 0) << "vsftpd did not come up";
   }
   void UseTlsProfile(bool passive, const std::string& fingerprint = "") {
-    UseProfile(vsftpd->port(), "anonymous", "guest@", "", passive ? "1" : "0");
+    UseProfile(vsftpd->port(), vsftpd->user(), vsftpd->password(), "", passive ? "1" : "0");
     SelectSection("SERVER-SETTING-FTP");
     WriteSetting("tls", "1");
     WriteSetting("tls_fingerprint", fingerprint);

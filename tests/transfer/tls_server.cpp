@@ -1,5 +1,7 @@
 #include "tests/transfer/tls_server.h"
 
+#include <vector>
+
 namespace testing_support {
 
 namespace {
@@ -9,16 +11,36 @@ const TempDir& Certificates() {
   return certs;
 }
 
+struct Daemon {
+  const char* name;
+  const char* script;
+  const char* user;  // as the script serves it
+  const char* password;
+};
+
+const Daemon& Of(FtpDaemon daemon) {
+  static const Daemon daemons[] = {
+      {"Vsftpd", "vsftpd_server.py", "anonymous", "guest@"},
+      {"Proftpd", "proftpd_server.py", "writer", "secret"},
+  };
+  return daemons[static_cast<int>(daemon)];
+}
+
 std::vector<std::string> Arguments(const std::string& mode, const std::string& root,
-                                   const std::string& kind) {
-  std::vector<std::string> args = {mode, root, Certificates().path(), kind};
+                                   const std::string& cert) {
+  std::vector<std::string> args = {mode, root, Certificates().path(), cert};
   if (!TlsResumesSessions()) args.push_back("any-session");
   return args;
 }
 }  // namespace
 
-TlsServer::TlsServer(const std::string& mode, const std::string& kind)
-    : kind_(kind), server_("vsftpd_server.py", Arguments(mode, root.path(), kind)) {
+std::string Name(FtpDaemon daemon) { return Of(daemon).name; }
+
+TlsServer::TlsServer(FtpDaemon daemon, const std::string& mode, const std::string& cert)
+    : cert_(cert),
+      user_(Of(daemon).user),
+      password_(Of(daemon).password),
+      server_(Of(daemon).script, Arguments(mode, root.path(), cert)) {
   // The first server made the authority.
   static bool trusted = false;
   if (!trusted && port() > 0) {
@@ -28,7 +50,7 @@ TlsServer::TlsServer(const std::string& mode, const std::string& kind)
 }
 
 std::string TlsServer::Fingerprint() const {
-  return ReadFile(Certificates() / (kind_ + ".sha256"));
+  return ReadFile(Certificates() / (cert_ + ".sha256"));
 }
 
 }  // namespace testing_support

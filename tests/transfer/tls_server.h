@@ -1,5 +1,6 @@
-// vsftpd that requires TLS for the login and every data connection, and that data connections
-// resume the control connection's session (its own default), for the TLS tests of both builds.
+// An FTP server of the system's kind that requires TLS for the login and every data connection,
+// and that data connections resume the control connection's session (both kinds' own default),
+// for the TLS tests of both builds.
 #pragma once
 #include <string>
 
@@ -8,20 +9,28 @@
 
 namespace testing_support {
 
+enum class FtpDaemon { kVsftpd, kProftpd };
+
+// "Vsftpd", "Proftpd": for test names and messages.
+std::string Name(FtpDaemon daemon);
+
 class TlsServer {
  public:
-  // mode: "passive-only" or "active-only"; kind: the certificate it shows, as tls_certs.py
+  // mode: "passive-only" or "active-only"; cert: the certificate it shows, as tls_certs.py
   // names them. The certificates are made at test time into one folder per test program,
   // whose test authority the program's TLS client trusts from the first server on.
-  TlsServer(const std::string& mode, const std::string& kind);
+  TlsServer(FtpDaemon daemon, const std::string& mode, const std::string& cert);
   int port() const { return server_.port(); }
   // The certificate's SHA-256 fingerprint as openssl prints it (pairs of digits, colons).
   std::string Fingerprint() const;
+  // The login that writes to root: vsftpd's anonymous user, ProFTPD's user of its own.
+  const std::string& user() const { return user_; }
+  const std::string& password() const { return password_; }
 
   TempDir root;  // what the server serves
 
  private:
-  std::string kind_;
+  std::string cert_, user_, password_;
   ServerProcess server_;
 };
 

@@ -1,0 +1,105 @@
+"""What the launchers of the system FTP servers the transfer tests run (vsftpd_server.py,
+proftpd_server.py) share: the arguments, the free port, the wait for the greeting, the end.
+
+A launcher's arguments: passive-only|active-only ROOT [CERTFOLDER KIND [any-session]]
+It serves ROOT with the right to upload and replace files on 127.0.0.1, and prints the control
+port on the first line of standard output ("0" when the server did not come up).
+"passive-only" refuses PORT and EPRT, "active-only" refuses PASV and EPSV. The server runs
+until the launcher is stopped, and goes with it however it ends; its configuration and log live
+in a temporary folder.
+With CERTFOLDER and KIND, TLS is required for the login and every data connection, and data
+connections must resume the control connection's session (both servers' own default); the
+certificate of KIND (see tls_certs.py) is made in CERTFOLDER. "any-session" lets a data
+connection start a session of its own, for a client whose TLS cannot resume one.
+"""
+import collections
+import ctypes
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+import tls_certs
+
+# The server's certificate and key, and whether data connections must resume the session.
+Tls = collections.namedtuple("Tls", "cert key resume")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def listening(port):
+    try:
+        with socket.create_connection(("127.0.0.1", port), timeout=0.5) as s:
+            return s.recv(64).startswith(b"220")
+    except OSError:
+        return False
+
+
+def die_with_parent():
+    """The server goes when the launcher goes, even when it is killed without a chance to clean
+    up."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
+
+
+def start(command):
+    """Runs command(port) (the server's command line, its configuration written) on a free
+    port; returns (process, port), or (None, 0)."""
+    # A port found free can be taken by someone else before the server binds it: try a few.
+    for _ in range(5):
+        port = free_port()
+        # Its own process group, so the sessions it forks go with it.
+        proc = subprocess.Popen(command(port), stdin=subprocess.DEVNULL,
+                                stdout=subprocess.DEVNULL, start_new_session=True,
+                                preexec_fn=die_with_parent)
+        deadline = time.monotonic() + 10
+        while proc.poll() is None and time.monotonic() < deadline:
+            if listening(port):
+                return proc, port
+            time.sleep(0.05)
+        stop(proc)
+    return None, 0
+
+
+def stop(proc):
+    if proc and proc.poll() is None:
+        os.killpg(proc.pid, signal.SIGTERM)
+        try:
+            proc.wait(2)
+        except subprocess.TimeoutExpired:
+            os.killpg(proc.pid, signal.SIGKILL)
+            proc.wait()
+
+
+def main(name, program, command):
+    """Runs the server at program for the launcher's arguments until the launcher is stopped.
+    command(scratch, port, root, mode, tls) writes the configuration into the scratch folder
+    and returns the command line; tls is a Tls or None."""
+    mode, root = sys.argv[1], os.path.abspath(sys.argv[2])
+    if mode not in ("passive-only", "active-only"):
+        sys.exit("mode: passive-only or active-only")
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    scratch = tempfile.mkdtemp(prefix=name + "-")
+    proc = None
+    try:
+        tls = None
+        if len(sys.argv) > 4:
+            cert, key = tls_certs.make(sys.argv[3], sys.argv[4])
+            tls = Tls(cert, key, sys.argv[5:6] != ["any-session"])
+        port = 0
+        if os.access(program, os.X_OK):
+            proc, port = start(lambda port: command(scratch, port, root, mode, tls))
+        print(port, flush=True)
+        if proc:
+            proc.wait()
+    finally:
+        stop(proc)
+        shutil.rmtree(scratch, ignore_errors=True)
