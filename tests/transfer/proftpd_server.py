@@ -7,7 +7,9 @@ with ROOT as the current folder: a user of its own password file with the callin
 so the same configuration runs as root (which ProFTPD allows only with RootLogin) and as an
 ordinary user, who can neither change users nor chroot.
 """
+import grp
 import os
+import pwd
 import subprocess
 
 import ftpd
@@ -30,6 +32,11 @@ PidFile {scratch}/proftpd.pid
 ScoreboardFile {scratch}/proftpd.scoreboard
 DelayTable none
 SystemLog {scratch}/proftpd.log
+User {owner}
+Group {group}
+<IfModule mod_ctrls.c>
+  ControlsEngine off
+</IfModule>
 TransferLog none
 WtmpLog off
 UseReverseDNS off
@@ -70,13 +77,16 @@ def private(path, text):
 
 def command(scratch, port, root, mode, tls):
     uid, gid = os.getuid(), os.getgid()
+    owner, group = pwd.getpwuid(uid).pw_name, grp.getgrgid(gid).gr_name
     hashed = subprocess.run(["openssl", "passwd", "-6", PASSWORD], check=True,
                             capture_output=True, text=True).stdout.strip()
-    private(os.path.join(scratch, "passwd"), f"{USER}:{hashed}:{uid}:{gid}::{root}:/bin/sh\n")
-    private(os.path.join(scratch, "group"), f"{USER}:x:{gid}:\n")
+    # The server runs as the calling user too, whom it knows only from this file (no login).
+    private(os.path.join(scratch, "passwd"), f"{USER}:{hashed}:{uid}:{gid}::{root}:/bin/sh\n"
+                                             f"{owner}:*:{uid}:{gid}::{root}:/bin/sh\n")
+    private(os.path.join(scratch, "group"), f"{group}:x:{gid}:\n")
     conf = os.path.join(scratch, "proftpd.conf")
     with open(conf, "w") as f:
-        f.write(CONFIG.format(port=port, scratch=scratch,
+        f.write(CONFIG.format(port=port, scratch=scratch, owner=owner, group=group,
                               refused="EPRT PORT" if mode == "passive-only" else "EPSV PASV"))
         if tls:
             f.write(TLS_CONFIG.format(modules=MODULES, cert=tls.cert, key=tls.key, scratch=scratch,
