@@ -83,7 +83,9 @@ def main(name, program, command):
     """Runs the server at program for the launcher's arguments until the launcher is stopped.
     command(scratch, port, root, mode, tls) writes the configuration into the scratch folder
     and returns the command line; tls is a Tls or None."""
-    mode, root = sys.argv[1], os.path.abspath(sys.argv[2])
+    # Without links: the Wine prefix's own ("dosdevices/c:") would put a colon in a password
+    # file's home field.
+    mode, root = sys.argv[1], os.path.realpath(sys.argv[2])
     if mode not in ("passive-only", "active-only"):
         sys.exit("mode: passive-only or active-only")
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
