@@ -70,13 +70,12 @@ def start(command):
 
 
 def stop(proc):
+    # At once, sessions and all: nothing of an orderly end is needed, and ProFTPD's, with a
+    # session open, takes about as long as the launcher is given before it is killed itself
+    # (leaving its temporary folder behind).
     if proc and proc.poll() is None:
-        os.killpg(proc.pid, signal.SIGTERM)
-        try:
-            proc.wait(2)
-        except subprocess.TimeoutExpired:
-            os.killpg(proc.pid, signal.SIGKILL)
-            proc.wait()
+        os.killpg(proc.pid, signal.SIGKILL)
+        proc.wait()
 
 
 def main(name, program, command):
