@@ -15,10 +15,24 @@ certificate made for the run and its authority as the only trusted one). Debian 
 (7.88) fails every active-mode transfer over TLS ("sa_addr inet_ntop() failed"), so with --tls
 the modes default to passive alone.
 
+The Windows build's driver (a --driver ending in .exe: build/win64/bench/ftp_bench_driver.exe)
+runs under Wine through scripts/wine-run, in the prefix scripts/wine-env makes, with one
+wineserver and the prefix's own programs kept for the whole run (wine_start), so that a run
+pays only for starting its own process. That start-up is still Wine's, not the client's: the
+script times the same driver run with no arguments (it only prints its usage) as often as the
+transfers, and prints the client's throughput both as measured and with that median start-up
+taken off its median time; curl's time is always as measured. The Windows client's TLS is
+Schannel (Wine's, on GnuTLS): it verifies the server by the certificate's SHA-256 fingerprint,
+so the prefix's certificate store stays as it is, and, as Wine's Schannel resumes no session,
+vsftpd lets each data connection start a session of its own. Its peak memory is the driver's
+process alone (the kept wineserver and the prefix's own programs are shared by every run and
+not counted).
+
   bench/ftp_bench.py [--driver build/release/bench/ftp_bench_driver] [--size 200] [--rounds 3]
                      [--modes active,passive] [--tls]
 
-Build the driver first: cmake --build build/release --target ftp_bench_driver
+Build the driver first: scripts/build release ftp_bench_driver (scripts/build win64
+ftp_bench_driver for the Windows build's).
 """
 import argparse
 import os
@@ -32,15 +46,42 @@ import time
 USER, PASSWORD = "writer", "secret"
 
 
-def timed(cmd, env):
+def timed(cmd, env, expect=0):
     """Runs cmd; returns (seconds, peak resident KiB) of that child alone."""
     start = time.perf_counter()
     proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
     _, status, usage = os.wait4(proc.pid, 0)
     elapsed = time.perf_counter() - start
-    if status != 0:
+    if os.waitstatus_to_exitcode(status) != expect:
         sys.exit(f"{' '.join(cmd)} failed: {proc.stderr.read().decode()}")
     return elapsed, usage.ru_maxrss
+
+
+class Wine:
+    """The prefix of scripts/wine-env, started for the run and stopped after it."""
+
+    def __init__(self, scripts):
+        self.run = os.path.join(scripts, "wine-run")
+        # wine_start keeps one wineserver until wine_stop; the shell waits for the word to stop.
+        self.holder = subprocess.Popen(
+            ["bash", "-c", '. "$1"; wine_env; wine32_ready || true; wine_start; echo ready; '
+             'read -r _; wine_stop', "wine", os.path.join(scripts, "wine-env")],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        if self.holder.stdout.readline().strip() != "ready":
+            sys.exit("the Wine prefix could not be started")
+
+    def env(self, env):
+        # The prefix is complete already, and a 64-bit driver needs no look at the 32-bit
+        # loader on every run.
+        return dict(env, CLEANER_WINE32="none")
+
+    @staticmethod
+    def path(path):
+        return "Z:" + path.replace("/", "\\")
+
+    def stop(self):
+        self.holder.stdin.close()
+        self.holder.wait()
 
 
 def main():
@@ -57,9 +98,11 @@ def main():
         args.modes = "passive" if args.tls else "active,passive"
     if not os.path.exists(args.driver):
         sys.exit(f"no driver at {args.driver}; build the ftp_bench_driver target")
+    args.driver = os.path.abspath(args.driver)
 
     scratch = tempfile.mkdtemp(prefix="ftp-bench-")
     server = None
+    wine = None
     try:
         root = os.path.join(scratch, "root")
         local = os.path.join(scratch, "local")
@@ -75,10 +118,16 @@ def main():
         certs = os.path.join(scratch, "certs")
         user, password = ("anonymous", "bench") if args.tls else (USER, PASSWORD)
         env = dict(os.environ, SSL_CERT_FILE=os.path.join(certs, "ca.pem"), SSL_CERT_DIR=certs)
+        driver, local_path = [args.driver], (lambda path: path)
+        if args.driver.endswith(".exe"):
+            wine = Wine(os.path.join(here, "..", "scripts"))
+            env = wine.env(env)
+            driver, local_path = [wine.run, args.driver], wine.path
 
         def start(mode):
             cmd = (["/usr/bin/python3", os.path.join(scripts, "vsftpd_server.py"),
-                    mode + "-only", root, certs, "trusted"] if args.tls else
+                    mode + "-only", root, certs, "trusted"] + (["any-session"] if wine else [])
+                   if args.tls else
                    ["/usr/bin/python3", os.path.join(scripts, "ftp_server.py"), root])
             proc = subprocess.Popen(cmd, stdout=subprocess.PIPE)
             port = int(proc.stdout.readline() or 0)
@@ -94,16 +143,21 @@ def main():
             # The certificate names 127.0.0.1 too; the driver goes by "localhost".
             curl = ["curl", "-s", "-S"] + curl_modes[mode] + tls_curl
             url = f"ftp://{user}:{password}@127.0.0.1:{port}/"
-            how = mode + ("-tls" if args.tls else "")
+            how = [mode + ("-tls" if args.tls else "")]
+            if args.tls and wine:
+                with open(os.path.join(certs, "trusted.sha256")) as f:
+                    how.append(f.read().strip())
             remote = f"{who}-{way}.bin"
             if way == "put":
                 cmd = (curl + ["-T", source, url + remote] if who == "curl" else
-                       [args.driver, "put", str(port), user, password, source, remote, how])
+                       driver + ["put", str(port), user, password, local_path(source), remote]
+                       + how)
             else:
                 shutil.copyfile(source, os.path.join(root, remote))
                 target = os.path.join(local, remote)
                 cmd = (curl + ["-o", target, url + remote] if who == "curl" else
-                       [args.driver, "get", str(port), user, password, target, remote, how])
+                       driver + ["get", str(port), user, password, local_path(target), remote]
+                       + how)
             os.sync()  # each run starts with no other writes pending
             seconds, rss = timed(cmd, env)
             moved = os.path.join(root if way == "put" else local, remote)
@@ -122,21 +176,32 @@ def main():
             for way in ("put", "get"):
                 times = {"ours": [], "curl": []}
                 peak = {"ours": 0, "curl": 0}
+                starts = []
                 for r in range(args.rounds):
+                    if wine:
+                        starts.append(timed(driver, env, expect=2)[0])
                     for who in (("ours", "curl") if r % 2 == 0 else ("curl", "ours")):
                         seconds, rss = run(mode, way, who, port)
                         times[who].append(seconds)
                         peak[who] = max(peak[who], rss)
-                rate = {w: args.size / statistics.median(t) for w, t in times.items()}
+                median = {w: statistics.median(t) for w, t in times.items()}
+                rate = {w: args.size / t for w, t in median.items()}
                 label = "upload  " if way == "put" else "download"
                 print(f"{mode + (' tls' if args.tls else ''):11} {label} {args.size} MiB: ours {rate['ours']:7.1f} MiB/s, "
                       f"curl {rate['curl']:7.1f} MiB/s, ratio {rate['ours'] / rate['curl']:.2f}; "
                       f"peak memory ours {peak['ours'] // 1024} MiB, curl {peak['curl'] // 1024} MiB")
+                if wine:
+                    start_up = statistics.median(starts)
+                    bare = args.size / (median["ours"] - start_up)
+                    print(f"{'':11} {label} without Wine's start-up ({start_up:.2f} s): ours "
+                          f"{bare:7.1f} MiB/s, ratio {bare / rate['curl']:.2f}")
         print("load average after (1, 5, 15 min): %.2f %.2f %.2f" % os.getloadavg())
     finally:
         if server:
             server.terminate()
             server.wait()
+        if wine:
+            wine.stop()
         shutil.rmtree(scratch, ignore_errors=True)
 
 

@@ -1,7 +1,9 @@
 // Moves one file with the system's FTP client, for bench/ftp_bench.py.
-//   ftp_bench_driver put|get PORT USER PASSWORD LOCAL REMOTE [active|passive][-tls]
+//   ftp_bench_driver put|get PORT USER PASSWORD LOCAL REMOTE [active|passive][-tls] [SHA256]
 // With "-tls" the client requires TLS and connects to "localhost", which the server's
 // certificate must name; the trust store is the system's (SSL_CERT_FILE for a test authority).
+// With SHA256, the certificate's fingerprint, the certificate is pinned instead: the Windows
+// build under Wine then needs no test authority in the prefix's store.
 // Exit status 0 when the transfer succeeded.
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +12,10 @@
 #include "transfer/ftpclient.h"
 
 int main(int argc, char** argv) {
-  if (argc != 7 && argc != 8) {
+  if (argc < 7 || argc > 9) {
     std::fprintf(stderr,
-                 "usage: %s put|get PORT USER PASSWORD LOCAL REMOTE [active|passive][-tls]\n",
+                 "usage: %s put|get PORT USER PASSWORD LOCAL REMOTE [active|passive][-tls] "
+                 "[SHA256]\n",
                  argv[0]);
     return 2;
   }
@@ -22,10 +25,11 @@ int main(int argc, char** argv) {
   c.Port = std::atoi(argv[2]);
   c.Username = argv[3];
   c.Password = argv[4];
-  std::string how = argc == 8 ? argv[7] : "active";
+  std::string how = argc >= 8 ? argv[7] : "active";
   c.Passive = how.rfind("passive", 0) == 0;
   c.Tls = how.size() > 4 && how.compare(how.size() - 4, 4, "-tls") == 0;
   if (c.Tls) c.Host = "localhost";
+  if (argc == 9) c.TlsFingerprint = argv[8];
   // Progress is reported as the window would see it, so its cost is part of the run.
   std::int64_t last = 0;
   c.OnWork = [&last](TWorkMode, std::int64_t n) { last = n; };
