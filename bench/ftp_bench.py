@@ -46,14 +46,19 @@ import time
 USER, PASSWORD = "writer", "secret"
 
 
-def timed(cmd, env, expect=0):
-    """Runs cmd; returns (seconds, peak resident KiB) of that child alone."""
+def timed(cmd, env, expect=0, may_fail=False):
+    """Runs cmd; returns (seconds, peak resident KiB) of that child alone, or None when it failed
+    and may."""
     start = time.perf_counter()
-    proc = subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, env=env)
-    _, status, usage = os.wait4(proc.pid, 0)
-    elapsed = time.perf_counter() - start
-    if os.waitstatus_to_exitcode(status) != expect:
-        sys.exit(f"{' '.join(cmd)} failed: {proc.stderr.read().decode()}")
+    with subprocess.Popen(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                          env=env) as proc:
+        _, status, usage = os.wait4(proc.pid, 0)
+        proc.returncode = os.waitstatus_to_exitcode(status)
+        elapsed = time.perf_counter() - start
+        if proc.returncode != expect:
+            if may_fail:
+                return None
+            sys.exit(f"{' '.join(cmd)} failed: {proc.stderr.read().decode()}")
     return elapsed, usage.ru_maxrss
 
 
@@ -158,14 +163,24 @@ def main():
                 cmd = (curl + ["-o", target, url + remote] if who == "curl" else
                        driver + ["get", str(port), user, password, local_path(target), remote]
                        + how)
-            os.sync()  # each run starts with no other writes pending
-            seconds, rss = timed(cmd, env)
+            # Now and then curl's upload over TLS ends early (vsftpd keeps a part and answers
+            # 426), whatever the session mode: such a run is made again, and counted.
+            for _ in range(3):
+                os.sync()  # each run starts with no other writes pending
+                result = timed(cmd, env, may_fail=args.tls and who == "curl" and way == "put")
+                if result:
+                    break
+                repeated[0] += 1
+            else:
+                sys.exit("curl failed three times running")
+            seconds, rss = result
             moved = os.path.join(root if way == "put" else local, remote)
             if os.path.getsize(moved) != args.size << 20:
                 sys.exit(f"{who} {way}: wrong size")
             os.remove(moved)
             return seconds, rss
 
+        repeated = [0]
         print("load average before (1, 5, 15 min): %.2f %.2f %.2f" % os.getloadavg())
         for mode in args.modes.split(","):
             if server is None or args.tls:
@@ -195,6 +210,8 @@ def main():
                     bare = args.size / (median["ours"] - start_up)
                     print(f"{'':11} {label} without Wine's start-up ({start_up:.2f} s): ours "
                           f"{bare:7.1f} MiB/s, ratio {bare / rate['curl']:.2f}")
+        if repeated[0]:
+            print(f"curl's failed uploads made again: {repeated[0]}")
         print("load average after (1, 5, 15 min): %.2f %.2f %.2f" % os.getloadavg())
     finally:
         if server:
