@@ -19,18 +19,30 @@ namespace {
 
 using asio::ip::tcp;
 
-// Runs handlers until done() holds or the deadline passes; then cancels what is left and
-// drains it. True when done() held before the deadline.
-template <class Done, class Cancel>
-bool RunUntil(asio::io_context& io, Clock::time_point deadline, Done done, Cancel cancel) {
+// Runs handlers until done() holds or the deadline passes; then, unless every handler started
+// has run (settled()), cancels what is left and drains it. True when done() held before the
+// deadline. A settled context is left alone: on Windows a cancel and the run of an idle
+// context each cost a call into the system (CancelIoEx; a stop packet posted to the
+// completion port and taken off it again), for every chunk a transfer moves.
+template <class Done, class Settled, class Cancel>
+bool RunUntil(asio::io_context& io, Clock::time_point deadline, Done done, Settled settled,
+              Cancel cancel) {
   io.restart();
   while (!done())
     if (io.run_one_until(deadline) == 0) break;
   bool in_time = done();
-  cancel();
-  io.restart();
-  io.run();
+  if (!settled()) {
+    cancel();
+    io.restart();
+    io.run();
+  }
   return in_time;
+}
+
+// For a single operation, settled when done.
+template <class Done, class Cancel>
+bool RunUntil(asio::io_context& io, Clock::time_point deadline, Done done, Cancel cancel) {
+  return RunUntil(io, deadline, done, done, cancel);
 }
 
 // The system's name look-up cannot be cancelled and waits as long as the resolver is set up
@@ -99,7 +111,12 @@ class AsioStream final : public TcpStream {
     if (!socket_.is_open()) return false;
     asio::error_code ec;
     bool done = false;
-    asio::async_write(socket_, asio::buffer(data, size),
+    // All that is left in every send: Asio's own condition would cut the buffer into sends
+    // of 64 KiB, each a round of its own through the system.
+    auto rest = [size](const asio::error_code& e, std::size_t sent) -> std::size_t {
+      return e ? 0 : size - sent;
+    };
+    asio::async_write(socket_, asio::buffer(data, size), rest,
                       [&](const asio::error_code& e, std::size_t) {
                         ec = e;
                         done = true;
@@ -172,7 +189,7 @@ class AsioListener final : public TcpListener {
     if (watched_stream && !watched_stream->IsOpen()) watched_stream = nullptr;
 
     tcp::socket peer(io_);
-    bool accepted = false, watched = false;
+    bool accepted = false, watched = false, watch_ended = !watched_stream;
     asio::error_code accept_ec;
     acceptor_.async_accept(peer, [&](const asio::error_code& e) {
       accept_ec = e;
@@ -182,9 +199,11 @@ class AsioListener final : public TcpListener {
       watched_stream->socket().async_wait(tcp::socket::wait_read,
                                           [&](const asio::error_code& e) {
                                             if (e != asio::error::operation_aborted) watched = true;
+                                            watch_ended = true;
                                           });
     RunUntil(
         io_, Deadline(timeout_ms), [&] { return accepted || watched; },
+        [&] { return accepted && watch_ended; },
         [&] {
           asio::error_code ec;
           acceptor_.cancel(ec);

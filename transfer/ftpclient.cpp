@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::size_t kChunk = 64 * 1024;
+constexpr std::size_t kChunk = 1024 * 1024;
 // A reply longer than this is no FTP server talking.
 constexpr std::size_t kMaxReply = 64 * 1024;
 
