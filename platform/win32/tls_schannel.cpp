@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "platform/syserror.h"
 #include "platform/tls.h"
@@ -26,8 +27,10 @@
 namespace platform {
 namespace {
 
-// Records are gathered up to this size before they go to the socket: every write is a round.
-constexpr std::size_t kSendBatch = 256 * 1024;
+// Records are gathered up to this size before they go to the socket, and the socket is read
+// up to this size at a time: every read and write is a round through the system.
+constexpr std::size_t kSendBatch = 1024 * 1024;
+constexpr std::size_t kReceive = 1024 * 1024;
 
 // The content type of a TLS record that carries an alert (before TLS 1.3 hides it).
 constexpr unsigned char kAlertRecord = 21;
@@ -118,6 +121,13 @@ class SchannelStream final : public TlsStream {
   long Read(char* data, std::size_t size, int timeout_ms) override {
     auto deadline = Deadline(timeout_ms);
     for (;;) {
+      // Every whole record already here is decrypted first, so that a read gives all that
+      // came, not a record at a time; a broken record shows after the text before it.
+      while (!ended_ && !broken_ && plain_.size() - plain_at_ < size && in_at_ < in_.size()) {
+        int r = Decrypt(deadline);
+        if (r < 0) broken_ = true;
+        if (r <= 0) break;
+      }
       if (plain_at_ < plain_.size()) {
         std::size_t n = std::min(size, plain_.size() - plain_at_);
         std::memcpy(data, plain_.data() + plain_at_, n);
@@ -125,12 +135,7 @@ class SchannelStream final : public TlsStream {
         return static_cast<long>(n);
       }
       if (ended_) return 0;  // the peer's close_notify: a proper end
-      if (!raw_) return -1;
-      if (!in_.empty()) {
-        int r = Decrypt(deadline);
-        if (r < 0) return -1;
-        if (r > 0) continue;
-      }
+      if (broken_ || !raw_) return -1;
       long got = Fill(deadline);
       if (got == kTimedOut) return kTimedOut;
       // The socket ended without close_notify: the data may have been cut by anyone.
@@ -168,7 +173,7 @@ class SchannelStream final : public TlsStream {
     return true;
   }
 
-  bool Buffered() const override { return plain_at_ < plain_.size() || !in_.empty(); }
+  bool Buffered() const override { return plain_at_ < plain_.size() || in_at_ < in_.size(); }
 
  private:
   void SayGoodbye(Clock::time_point deadline) override {
@@ -196,6 +201,7 @@ class SchannelStream final : public TlsStream {
   // for the handshake messages that come after it (TLS 1.3 session tickets, key updates),
   // which DecryptMessage leaves in in_.
   bool Negotiate(Clock::time_point deadline, TlsError* error) {
+    Compact();
     bool need_input = has_context_ && in_.empty();
     for (;;) {
       if (need_input) {
@@ -246,35 +252,36 @@ class SchannelStream final : public TlsStream {
     }
   }
 
-  // Decrypts the record at the start of in_: 1 when it gave something (data, the end, a
-  // handshake message dealt with), 0 when more bytes are needed, -1 on an error.
+  // Decrypts the record at in_at_: 1 when it gave something (data, the end, a handshake
+  // message dealt with), 0 when more bytes are needed, -1 on an error.
   int Decrypt(Clock::time_point deadline) {
-    SecBuffer buffers[4] = {{static_cast<ULONG>(in_.size()), SECBUFFER_DATA, in_.data()},
+    const std::size_t left = in_.size() - in_at_;
+    char* record = in_.data() + in_at_;
+    SecBuffer buffers[4] = {{static_cast<ULONG>(left), SECBUFFER_DATA, record},
                             {0, SECBUFFER_EMPTY, nullptr},
                             {0, SECBUFFER_EMPTY, nullptr},
                             {0, SECBUFFER_EMPTY, nullptr}};
     SecBufferDesc desc = {SECBUFFER_VERSION, 4, buffers};
-    const bool alert = static_cast<unsigned char>(in_[0]) == kAlertRecord;
+    const bool alert = static_cast<unsigned char>(*record) == kAlertRecord;
     SECURITY_STATUS status = DecryptMessage(&context_, &desc, 0, nullptr);
     if (status == SEC_E_INCOMPLETE_MESSAGE) return 0;
     if (status != SEC_E_OK && status != SEC_I_RENEGOTIATE && status != SEC_I_CONTEXT_EXPIRED)
       return -1;
-    // The plain text and what is left over both point into in_, which is decrypted in place.
+    // The plain text points into in_, which is decrypted in place; what is left over is the
+    // end of in_, where the next record starts.
     plain_.erase(0, plain_at_);
     plain_at_ = 0;
-    std::string extra;
-    std::size_t got = 0;
+    std::size_t got = 0, extra = 0;
     for (const SecBuffer& b : buffers) {
       if (b.BufferType == SECBUFFER_DATA && b.cbBuffer > 0) {
         plain_.append(static_cast<const char*>(b.pvBuffer), b.cbBuffer);
         got += b.cbBuffer;
       }
-      if (b.BufferType == SECBUFFER_EXTRA && b.cbBuffer > 0)
-        extra.assign(static_cast<const char*>(b.pvBuffer), b.cbBuffer);
+      if (b.BufferType == SECBUFFER_EXTRA && b.cbBuffer <= left) extra = b.cbBuffer;
     }
+    in_at_ = in_.size() - extra;
     // Wine's Schannel tells the peer's close_notify as a record with nothing in it, where
     // Windows says the context expired: an alert that decrypts without an error is that end.
-    in_.assign(extra.begin(), extra.end());
     if (status == SEC_I_CONTEXT_EXPIRED || (status == SEC_E_OK && alert && got == 0)) ended_ = true;
     if (status == SEC_I_RENEGOTIATE && !Negotiate(deadline, nullptr)) return -1;
     return 1;
@@ -283,10 +290,17 @@ class SchannelStream final : public TlsStream {
   // Moves what the socket has to the end of in_: bytes moved, 0 at the socket's end,
   // kTimedOut or -1.
   long Fill(Clock::time_point deadline) {
-    char buf[65536];
-    long n = raw_->Read(buf, sizeof buf, MsLeft(deadline));
-    if (n > 0) in_.insert(in_.end(), buf, buf + n);
+    Compact();
+    if (!receive_) receive_ = std::make_unique_for_overwrite<char[]>(kReceive);
+    long n = raw_->Read(receive_.get(), kReceive, MsLeft(deadline));
+    if (n > 0) in_.insert(in_.end(), receive_.get(), receive_.get() + n);
     return n;
+  }
+
+  // Drops the records decrypted from the front of in_.
+  void Compact() {
+    in_.erase(in_.begin(), in_.begin() + static_cast<std::ptrdiff_t>(in_at_));
+    in_at_ = 0;
   }
 
   CredHandle* cred_;
@@ -294,11 +308,14 @@ class SchannelStream final : public TlsStream {
   CtxtHandle context_ = {};
   bool has_context_ = false;
   SecPkgContext_StreamSizes sizes_ = {};
-  std::vector<char> in_;   // received, not yet decrypted
+  std::vector<char> in_;   // received, not yet decrypted from in_at_ on
+  std::size_t in_at_ = 0;
+  std::unique_ptr<char[]> receive_;  // what one read of the socket takes
   std::string plain_;      // decrypted, not yet read from plain_at_ on
   std::size_t plain_at_ = 0;
   std::vector<char> out_;  // records on their way out
   bool ended_ = false;
+  bool broken_ = false;  // a record failed to decrypt
 };
 
 class SchannelClient final : public TlsClient {
