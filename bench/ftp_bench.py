@@ -13,7 +13,8 @@ With --tls both clients require explicit TLS (curl --ssl-reqd) against vsftpd wi
 for the login and the data (tests/transfer/vsftpd_server.py, one server for each mode, with a
 certificate made for the run and its authority as the only trusted one). Debian 12's curl
 (7.88) fails every active-mode transfer over TLS ("sa_addr inet_ntop() failed"), so with --tls
-the modes default to passive alone.
+the modes default to passive alone; its uploads over TLS now and then end early (vsftpd keeps a
+part and answers 426): such a run is made again, and the script says how many were.
 
 The Windows build's driver (a --driver ending in .exe: build/win64/bench/ftp_bench_driver.exe)
 runs under Wine through scripts/wine-run, in the prefix scripts/wine-env makes, with one
@@ -207,7 +208,7 @@ def main():
                       f"peak memory ours {peak['ours'] // 1024} MiB, curl {peak['curl'] // 1024} MiB")
                 if wine:
                     start_up = statistics.median(starts)
-                    bare = args.size / (median["ours"] - start_up)
+                    bare = args.size / max(median["ours"] - start_up, 1e-3)
                     print(f"{'':11} {label} without Wine's start-up ({start_up:.2f} s): ours "
                           f"{bare:7.1f} MiB/s, ratio {bare / rate['curl']:.2f}")
         if repeated[0]:

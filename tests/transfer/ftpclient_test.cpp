@@ -35,6 +35,10 @@ std::string Binary(std::size_t size) {
   return s;
 }
 
+// More than a few of the client's chunks (1 MiB) and of its TLS batches, so that a transfer
+// takes several steps each way.
+constexpr std::size_t kSeveralChunks = 3 * 1024 * 1024;
+
 // What the scripted server sends on a full RETR.
 std::string ScriptedPayload() {
   std::string s;
@@ -86,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, RealServer, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Passive" : "Active"; });
 
 TEST_P(RealServer, StoresAndRetrievesBinaryContentWithProgress) {
-  const std::string content = Binary(3 * 65536 + 123);
+  const std::string content = Binary(kSeveralChunks + 123);
   WriteFile(local / "up.bin", content);
   TFtpClient c;
   Events e;
@@ -513,7 +517,7 @@ TEST_P(TlsModes, TransfersAreByteIdenticalOverTls) {
   TlsServer server(daemon, passive ? "passive-only" : "active-only", "trusted");
   ASSERT_GT(server.port(), 0) << Name(daemon) << " did not come up";
   TempDir local;
-  const std::string content = Binary(3 * 65536 + 17);
+  const std::string content = Binary(kSeveralChunks + 17);
   WriteFile(local / "up.bin", content);
   TFtpClient c;
   Events e;
