@@ -16,14 +16,14 @@
 #include "platform/net.h"
 #include "tests/support/tempdir.h"
 #include "tests/transfer/server_process.h"
-#include "tests/transfer/tls_server.h"
+#include "tests/transfer/ftpd_server.h"
 
 using testing_support::FtpDaemon;
+using testing_support::FtpdServer;
 using testing_support::Name;
 using testing_support::ReadFile;
 using testing_support::ServerProcess;
 using testing_support::TempDir;
-using testing_support::TlsServer;
 using testing_support::WriteFile;
 
 namespace {
@@ -195,31 +195,35 @@ TEST_P(RealServer, LineBreaksNeverReachTheServerAsCommands) {
   EXPECT_TRUE(testing_support::Exists(root / "keep"));
 }
 
-// vsftpd configured for one mode only: a transfer in the refused mode is tried once in the
-// other, and both transfers work whichever mode the client starts with.
-class OneModeServer : public ::testing::TestWithParam<std::tuple<const char*, bool>> {};
+// Each kind of server configured for one mode only: a transfer in the refused mode is tried
+// once in the other, and both transfers work whichever mode the client starts with.
+class OneModeServer
+    : public ::testing::TestWithParam<std::tuple<FtpDaemon, const char*, bool>> {};
 
 INSTANTIATE_TEST_SUITE_P(
-    Vsftpd, OneModeServer,
-    ::testing::Combine(::testing::Values("passive-only", "active-only"), ::testing::Bool()),
+    Servers, OneModeServer,
+    ::testing::Combine(::testing::Values(FtpDaemon::kVsftpd, FtpDaemon::kProftpd),
+                       ::testing::Values("passive-only", "active-only"), ::testing::Bool()),
     [](const auto& info) {
-      std::string name = std::get<0>(info.param);
+      std::string name = std::get<1>(info.param);
       name.erase(name.find('-'), 1);
-      return name + (std::get<1>(info.param) ? "_StartingPassive" : "_StartingActive");
+      return Name(std::get<0>(info.param)) + "_" + name +
+             (std::get<2>(info.param) ? "_StartingPassive" : "_StartingActive");
     });
 
 TEST_P(OneModeServer, BothTransfersWork) {
-  const auto [config, passive] = GetParam();
+  const auto [daemon, config, passive] = GetParam();
   const bool refused = passive != (std::string(config) == "passive-only");
-  TempDir root, local;
-  ServerProcess server("vsftpd_server.py", {config, root.path()});
-  ASSERT_GT(server.port(), 0) << "vsftpd did not come up";
+  FtpdServer server(daemon, config, "");
+  ASSERT_GT(server.port(), 0) << Name(daemon) << " did not come up";
+  const auto& root = server.root;
+  TempDir local;
   const std::string content = Binary(300000);
   WriteFile(local / "up.bin", content);
   TFtpClient c;
   Events e;
   Watch(c, e);
-  Login(c, server.port(), "anonymous", "guest@");
+  Login(c, server.port(), server.user(), server.password());
   c.Passive = passive;
   ASSERT_TRUE(c.Connect()) << c.LastError();
   ASSERT_TRUE(c.Put(local / "up.bin", "up.bin")) << c.LastError();
@@ -514,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, TlsModes,
 
 TEST_P(TlsModes, TransfersAreByteIdenticalOverTls) {
   const auto [daemon, passive] = GetParam();
-  TlsServer server(daemon, passive ? "passive-only" : "active-only", "trusted");
+  FtpdServer server(daemon, passive ? "passive-only" : "active-only", "trusted");
   ASSERT_GT(server.port(), 0) << Name(daemon) << " did not come up";
   TempDir local;
   const std::string content = Binary(kSeveralChunks + 17);
@@ -586,11 +590,11 @@ TEST_P(TlsVerification, OnlyTheRightServerIsTalkedTo) {
       {"selfsigned", "localhost", Case::kBadPin,
        "fingeravtrykket i oppsettet er ikke en SHA-256-verdi"},
   };
-  std::map<std::string, std::unique_ptr<TlsServer>> servers;
+  std::map<std::string, std::unique_ptr<FtpdServer>> servers;
   for (const auto& k : cases) {
     SCOPED_TRACE(k.cert + " as " + k.host + " pin " + std::to_string(k.pin));
     auto& server = servers[k.cert];
-    if (!server) server = std::make_unique<TlsServer>(daemon, "passive-only", k.cert);
+    if (!server) server = std::make_unique<FtpdServer>(daemon, "passive-only", k.cert);
     ASSERT_GT(server->port(), 0) << Name(daemon) << " did not come up";
     TempDir local;
     WriteFile(server->root / "f", "over tls");

@@ -18,7 +18,7 @@
 #include "tests/support/app.h"
 #include "tests/support/tempdir.h"
 #include "tests/transfer/server_process.h"
-#include "tests/transfer/tls_server.h"
+#include "tests/transfer/ftpd_server.h"
 #include "transfer/fileutil.h"
 #include "transfer/ftpprofile.h"
 #include "transfer/scramble.h"
@@ -27,7 +27,7 @@ using testing_support::Exists;
 using testing_support::ReadFile;
 using testing_support::ServerProcess;
 using testing_support::TempDir;
-using testing_support::TlsServer;
+using testing_support::FtpdServer;
 using testing_support::WriteFile;
 
 namespace {
@@ -488,7 +488,7 @@ TEST_P(FtpWindowOneMode, BothTransfersWork) {
 class FtpWindowTls : public FtpWindow {
  protected:
   void StartTls(const char* mode, const std::string& kind) {
-    vsftpd = std::make_unique<TlsServer>(testing_support::FtpDaemon::kVsftpd, mode, kind);
+    vsftpd = std::make_unique<FtpdServer>(testing_support::FtpDaemon::kVsftpd, mode, kind);
     ASSERT_GT(vsftpd->port(), 0) << "vsftpd did not come up";
   }
   void UseTlsProfile(bool passive, const std::string& fingerprint = "") {
@@ -500,7 +500,7 @@ class FtpWindowTls : public FtpWindow {
   }
   std::string ServerFile(const std::string& name) { return vsftpd->root / name; }
 
-  std::unique_ptr<TlsServer> vsftpd;
+  std::unique_ptr<FtpdServer> vsftpd;
 };
 
 TEST_F(FtpWindowTls, BothTransfersInBothModes) {

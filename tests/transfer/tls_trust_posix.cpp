@@ -1,7 +1,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "tests/transfer/tls_server.h"
+#include "tests/transfer/ftpd_server.h"
 
 namespace testing_support {
 

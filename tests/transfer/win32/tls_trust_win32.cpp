@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "tests/transfer/tls_server.h"
+#include "tests/transfer/ftpd_server.h"
 
 namespace testing_support {
 

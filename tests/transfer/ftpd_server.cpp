@@ -1,4 +1,4 @@
-#include "tests/transfer/tls_server.h"
+#include "tests/transfer/ftpd_server.h"
 
 #include <vector>
 
@@ -28,6 +28,7 @@ const Daemon& Of(FtpDaemon daemon) {
 
 std::vector<std::string> Arguments(const std::string& mode, const std::string& root,
                                    const std::string& cert) {
+  if (cert.empty()) return {mode, root};
   std::vector<std::string> args = {mode, root, Certificates().path(), cert};
   if (!TlsResumesSessions()) args.push_back("any-session");
   return args;
@@ -36,20 +37,20 @@ std::vector<std::string> Arguments(const std::string& mode, const std::string& r
 
 std::string Name(FtpDaemon daemon) { return Of(daemon).name; }
 
-TlsServer::TlsServer(FtpDaemon daemon, const std::string& mode, const std::string& cert)
+FtpdServer::FtpdServer(FtpDaemon daemon, const std::string& mode, const std::string& cert)
     : cert_(cert),
       user_(Of(daemon).user),
       password_(Of(daemon).password),
       server_(Of(daemon).script, Arguments(mode, root.path(), cert)) {
   // The first server made the authority.
   static bool trusted = false;
-  if (!trusted && port() > 0) {
+  if (!trusted && !cert.empty() && port() > 0) {
     TrustAuthority(Certificates() / "ca.pem");
     trusted = true;
   }
 }
 
-std::string TlsServer::Fingerprint() const {
+std::string FtpdServer::Fingerprint() const {
   return ReadFile(Certificates() / (cert_ + ".sha256"));
 }
 

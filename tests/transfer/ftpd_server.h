@@ -1,6 +1,6 @@
-// An FTP server of the system's kind that requires TLS for the login and every data connection,
-// and that data connections resume the control connection's session (both kinds' own default),
-// for the TLS tests of both builds.
+// The real FTP servers of the tests of both builds, vsftpd and ProFTPD, each in one mode. With a
+// certificate they require TLS for the login and every data connection, and that data
+// connections resume the control connection's session (both kinds' own default).
 #pragma once
 #include <string>
 
@@ -14,12 +14,13 @@ enum class FtpDaemon { kVsftpd, kProftpd };
 // "Vsftpd", "Proftpd": for test names and messages.
 std::string Name(FtpDaemon daemon);
 
-class TlsServer {
+class FtpdServer {
  public:
   // mode: "passive-only" or "active-only"; cert: the certificate it shows, as tls_certs.py
-  // names them. The certificates are made at test time into one folder per test program,
-  // whose test authority the program's TLS client trusts from the first server on.
-  TlsServer(FtpDaemon daemon, const std::string& mode, const std::string& cert);
+  // names them, or empty for plain FTP. The certificates are made at test time into one folder
+  // per test program, whose test authority the program's TLS client trusts from the first
+  // server on.
+  FtpdServer(FtpDaemon daemon, const std::string& mode, const std::string& cert);
   int port() const { return server_.port(); }
   // The certificate's SHA-256 fingerprint as openssl prints it (pairs of digits, colons).
   std::string Fingerprint() const;
