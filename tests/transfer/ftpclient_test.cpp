@@ -559,6 +559,39 @@ TEST_P(TlsModes, TransfersAreByteIdenticalOverTls) {
   EXPECT_EQ(e.disconnected, 1);
 }
 
+// Over IPv6 (EPSV and EPRT), plain and with the certificate checked against the address, in
+// each mode of each kind of server.
+TEST(Ipv6, BothTransfersWorkPlainAndOverTls) {
+  if (!platform::NetContext::Create()->Listen("::1", nullptr))
+    GTEST_SKIP() << "this machine has no IPv6 loopback address";
+  TempDir local;
+  const std::string content = Binary(100000);
+  WriteFile(local / "up.bin", content);
+  for (FtpDaemon daemon : {FtpDaemon::kVsftpd, FtpDaemon::kProftpd})
+    for (const char* cert : {"", "trusted"})
+      for (bool passive : {true, false}) {
+        SCOPED_TRACE(Name(daemon) + (*cert ? " tls" : " plain") +
+                     (passive ? " passive" : " active"));
+        FtpdServer server(daemon, passive ? "passive-only" : "active-only", cert, true);
+        ASSERT_GT(server.port(), 0) << Name(daemon) << " did not come up on ::1";
+        TFtpClient c;
+        Events e;
+        Watch(c, e);
+        Login(c, server.port(), server.user(), server.password());
+        c.Host = "::1";
+        c.Passive = passive;
+        c.Tls = *cert != 0;
+        ASSERT_TRUE(c.Connect()) << c.LastError();
+        ASSERT_TRUE(c.Put(local / "up.bin", "up.bin")) << c.LastError();
+        EXPECT_EQ(ReadFile(server.root / "up.bin"), content);
+        ASSERT_TRUE(c.Get("up.bin", local / "down.bin", static_cast<std::int64_t>(content.size())))
+            << c.LastError();
+        EXPECT_EQ(ReadFile(local / "down.bin"), content);
+        EXPECT_TRUE(e.fallbacks.empty());
+        c.Disconnect();
+      }
+}
+
 // The server is verified by its certificate's chain and name, or by the pinned fingerprint
 // alone; each refusal says why and ends the connection before the login, with nothing moved
 // either way. One server for each certificate serves all its cases.

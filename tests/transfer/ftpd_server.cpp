@@ -27,9 +27,12 @@ const Daemon& Of(FtpDaemon daemon) {
 }
 
 std::vector<std::string> Arguments(const std::string& mode, const std::string& root,
-                                   const std::string& cert) {
-  if (cert.empty()) return {mode, root};
-  std::vector<std::string> args = {mode, root, Certificates().path(), cert};
+                                   const std::string& cert, bool ipv6) {
+  std::vector<std::string> args;
+  if (ipv6) args.push_back("ipv6");
+  args.insert(args.end(), {mode, root});
+  if (cert.empty()) return args;
+  args.insert(args.end(), {Certificates().path(), cert});
   if (!TlsResumesSessions()) args.push_back("any-session");
   return args;
 }
@@ -37,11 +40,12 @@ std::vector<std::string> Arguments(const std::string& mode, const std::string& r
 
 std::string Name(FtpDaemon daemon) { return Of(daemon).name; }
 
-FtpdServer::FtpdServer(FtpDaemon daemon, const std::string& mode, const std::string& cert)
+FtpdServer::FtpdServer(FtpDaemon daemon, const std::string& mode, const std::string& cert,
+                       bool ipv6)
     : cert_(cert),
       user_(Of(daemon).user),
       password_(Of(daemon).password),
-      server_(Of(daemon).script, Arguments(mode, root.path(), cert)) {
+      server_(Of(daemon).script, Arguments(mode, root.path(), cert, ipv6)) {
   // The first server made the authority.
   static bool trusted = false;
   if (!trusted && !cert.empty() && port() > 0) {

@@ -19,8 +19,9 @@ class FtpdServer {
   // mode: "passive-only" or "active-only"; cert: the certificate it shows, as tls_certs.py
   // names them, or empty for plain FTP. The certificates are made at test time into one folder
   // per test program, whose test authority the program's TLS client trusts from the first
-  // server on.
-  FtpdServer(FtpDaemon daemon, const std::string& mode, const std::string& cert);
+  // server on. It listens on 127.0.0.1, or on ::1 with ipv6.
+  FtpdServer(FtpDaemon daemon, const std::string& mode, const std::string& cert,
+             bool ipv6 = false);
   int port() const { return server_.port(); }
   // The certificate's SHA-256 fingerprint as openssl prints it (pairs of digits, colons).
   std::string Fingerprint() const;

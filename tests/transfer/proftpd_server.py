@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""ProFTPD (with mod_tls) for the transfer tests, on 127.0.0.1.
+"""ProFTPD (with mod_tls) for the transfer tests, on 127.0.0.1 or ::1.
 
 Usage: proftpd_server.py passive-only|active-only ROOT [CERTFOLDER KIND [any-session]]
 (see ftpd.py). The user "writer" logs in with the password "secret", as the calling user,
@@ -25,9 +25,9 @@ CONFIG = """\
 ServerType standalone
 ServerName "transfer tests"
 Port {port}
-DefaultAddress 127.0.0.1
+DefaultAddress {address}
 SocketBindTight on
-UseIPv6 off
+UseIPv6 {ipv6}
 PidFile {scratch}/proftpd.pid
 ScoreboardFile {scratch}/proftpd.scoreboard
 DelayTable none
@@ -75,7 +75,7 @@ def private(path, text):
         f.write(text)
 
 
-def command(scratch, port, root, mode, tls):
+def command(scratch, address, port, root, mode, tls):
     uid, gid = os.getuid(), os.getgid()
     owner, group = pwd.getpwuid(uid).pw_name, grp.getgrgid(gid).gr_name
     hashed = subprocess.run(["openssl", "passwd", "-6", PASSWORD], check=True,
@@ -86,7 +86,8 @@ def command(scratch, port, root, mode, tls):
     private(os.path.join(scratch, "group"), f"{group}:x:{gid}:\n")
     conf = os.path.join(scratch, "proftpd.conf")
     with open(conf, "w") as f:
-        f.write(CONFIG.format(port=port, scratch=scratch, owner=owner, group=group,
+        f.write(CONFIG.format(address=address, ipv6="on" if ":" in address else "off", port=port,
+                              scratch=scratch, owner=owner, group=group,
                               refused="EPRT PORT" if mode == "passive-only" else "EPSV PASV"))
         if tls:
             f.write(TLS_CONFIG.format(modules=MODULES, cert=tls.cert, key=tls.key, scratch=scratch,

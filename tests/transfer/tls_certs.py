@@ -5,9 +5,9 @@ Usage: tls_certs.py FOLDER KIND
 Makes FOLDER/ca.pem (a test authority, made once per folder) and, for KIND, the server's
 FOLDER/KIND.pem and FOLDER/KIND.key, and FOLDER/KIND.sha256 with the certificate's SHA-256
 fingerprint as openssl prints it (pairs of hexadecimal digits with colons). KIND is one of
-  trusted     made out to localhost and 127.0.0.1 by the test authority
+  trusted     made out to localhost, 127.0.0.1 and ::1 by the test authority
   othername   made out to other.invalid by the test authority
-  selfsigned  made out to localhost and 127.0.0.1 by itself
+  selfsigned  made out to localhost, 127.0.0.1 and ::1 by itself
 """
 import os
 import subprocess
@@ -15,8 +15,8 @@ import sys
 import tempfile
 
 OPENSSL = "openssl"
-NAMES = {"trusted": "DNS:localhost,IP:127.0.0.1", "othername": "DNS:other.invalid",
-         "selfsigned": "DNS:localhost,IP:127.0.0.1"}
+NAMES = {"trusted": "DNS:localhost,IP:127.0.0.1,IP:::1", "othername": "DNS:other.invalid",
+         "selfsigned": "DNS:localhost,IP:127.0.0.1,IP:::1"}
 KEY = ["-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"]
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""vsftpd for the transfer tests, run by the calling user on 127.0.0.1.
+"""vsftpd for the transfer tests, run by the calling user on 127.0.0.1 or ::1.
 
 Usage: vsftpd_server.py passive-only|active-only ROOT [CERTFOLDER KIND [any-session]]
 (see ftpd.py). The anonymous user logs in with any password.
@@ -11,9 +11,7 @@ import ftpd
 VSFTPD = "/usr/sbin/vsftpd"
 
 CONFIG = """\
-listen=YES
-listen_ipv6=NO
-listen_address=127.0.0.1
+{listen}
 listen_port={port}
 background=NO
 run_as_launching_user=YES
@@ -47,12 +45,15 @@ require_ssl_reuse={reuse}
 """
 
 
-def command(scratch, port, root, mode, tls):
+def command(scratch, address, port, root, mode, tls):
     empty = os.path.join(scratch, "empty")
     os.makedirs(empty, exist_ok=True)
     conf = os.path.join(scratch, "vsftpd.conf")
     with open(conf, "w") as f:
-        f.write(CONFIG.format(port=port, empty=empty, root=root,
+        # One listener per family: listen for IPv4, listen_ipv6 for IPv6.
+        listen = ("listen=NO\nlisten_ipv6=YES\nlisten_address6=" if ":" in address else
+                  "listen=YES\nlisten_ipv6=NO\nlisten_address=") + address
+        f.write(CONFIG.format(listen=listen, port=port, empty=empty, root=root,
                               log=os.path.join(scratch, "vsftpd.log"),
                               port_enable="NO" if mode == "passive-only" else "YES",
                               pasv_enable="NO" if mode == "active-only" else "YES"))
